@@ -1,0 +1,13 @@
+# Unpacks a gzip'd PSF1 console font and writes its 256 8x8 glyphs as a C++ array.
+execute_process(COMMAND gzip -dc ${IN} OUTPUT_FILE ${OUT}.psf RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cannot unpack ${IN}")
+endif()
+file(READ ${OUT}.psf hex HEX)
+string(SUBSTRING "${hex}" 0 8 magic)
+if(NOT magic STREQUAL "36040008")
+  message(FATAL_ERROR "${IN} is not a PSF1 font of 8-pixel-high glyphs")
+endif()
+string(SUBSTRING "${hex}" 8 4096 glyphs)
+string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," body "${glyphs}")
+file(WRITE ${OUT} "// Generated from ${IN}; do not edit.\n#include <cstdint>\nnamespace kyvo { extern const uint8_t Font8x8[2048] = {${body}}; }\n")

@@ -1,0 +1,25 @@
+// The editor loop and its command dispatch.
+#include "editor/kyvo.h"
+
+namespace kyvo {
+
+void Kyvo::Editor() {
+  while (Tast != 255) {
+    TrackPointer();
+    if (KeyPressed() && ReadKey() == 27) Tast = 255;
+  }
+}
+void Kyvo::EditorPass(uint16_t&, uint16_t&) {}
+void Kyvo::LeftCommand(int16_t) {}
+void Kyvo::RightCommand(int16_t) {}
+void Kyvo::KeyCommand(uint8_t) {}
+void Kyvo::ExtendedKeyCommand(uint8_t) {}
+void Kyvo::NewSizeCommand() {}
+void Kyvo::GridCommand() {}
+void Kyvo::AskQuit() {}
+void Kyvo::PickColor() {}
+void Kyvo::SkrivInnIconNr() {}
+void Kyvo::TilePreview(bool) {}
+bool Kyvo::InView(uint16_t, uint16_t) const { return false; }
+
+}  // namespace kyvo

@@ -1,0 +1,187 @@
+#include "gfx/dos.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace kyvo {
+
+std::string IoError::Reason() const {
+  if (err != 0) return std::strerror(err);
+  return why.empty() ? "failed" : why;
+}
+
+int IoError::Code() const {
+  if (err > 0 && err < 256) return err;
+  return op == "write" || op == "create" || op == "close" ? 101 : 100;
+}
+
+std::string IoError::Report() const {
+  return "Runtime error " + std::to_string(Code()) + ": " + op + " " + file + ": " + Reason();
+}
+
+IoResult<std::vector<uint8_t>> ReadWholeFile(const std::string& path, size_t limit) {
+  DosFile f;
+  if (auto r = f.Open(path); !r.ok()) return r.error;
+  auto size = f.Size();
+  if (!size.ok()) return size.error;
+  if (static_cast<uint64_t>(*size) > limit) return IoError{"read", path, 0, "file too large"};
+  std::vector<uint8_t> bytes(static_cast<size_t>(*size));
+  if (auto r = f.ReadExact(bytes.data(), bytes.size()); !r.ok()) return r.error;
+  if (auto r = f.Close(); !r.ok()) return r.error;
+  return bytes;
+}
+
+IoResult<bool> WriteFileSafely(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::string dir = ".";
+  if (auto slash = path.rfind('/'); slash != std::string::npos) dir = slash ? path.substr(0, slash) : "/";
+  std::string tmp = dir + "/.kyvo-XXXXXX";
+  int fd = mkstemp(tmp.data());
+  if (fd < 0) return IoError{"create", path, errno};
+  auto fail = [&](const char* op) {
+    IoError e{op, path, errno ? errno : ENOSPC};
+    close(fd);
+    unlink(tmp.c_str());
+    return e;
+  };
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return fail("write");
+    done += static_cast<size_t>(n);
+  }
+  // The temporary file is created 0600; give it the permissions a plain create would.
+  mode_t mask = umask(0);
+  umask(mask);
+  struct stat old;
+  fchmod(fd, stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : (0666 & ~mask));
+  if (fsync(fd) != 0) return fail("write");
+  if (close(fd) != 0) {
+    IoError e{"close", path, errno};
+    unlink(tmp.c_str());
+    return e;
+  }
+  if (rename(tmp.c_str(), path.c_str()) != 0) {
+    IoError e{"create", path, errno};
+    unlink(tmp.c_str());
+    return e;
+  }
+  return true;
+}
+
+DosFile::~DosFile() {
+  if (fd >= 0) close(fd);
+}
+
+IoError DosFile::Fail(const std::string& op) const { return IoError{op, name, errno}; }
+
+IoResult<bool> DosFile::Open(const std::string& path) {
+  name = path;
+  fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Fail("open");
+  struct stat st;
+  if (fstat(fd, &st) != 0) return Fail("open");
+  if (S_ISDIR(st.st_mode)) {
+    errno = EISDIR;
+    return Fail("open");
+  }
+  return true;
+}
+
+IoResult<int64_t> DosFile::Size() {
+  struct stat st;
+  if (fstat(fd, &st) != 0) return Fail("size");
+  return static_cast<int64_t>(st.st_size);
+}
+
+IoResult<int64_t> DosFile::Pos() {
+  off_t p = lseek(fd, 0, SEEK_CUR);
+  if (p < 0) return Fail("seek");
+  return static_cast<int64_t>(p);
+}
+
+IoResult<bool> DosFile::Seek(int64_t pos) {
+  if (pos < 0) {
+    errno = EINVAL;
+    return Fail("seek");
+  }
+  if (lseek(fd, static_cast<off_t>(pos), SEEK_SET) < 0) return Fail("seek");
+  return true;
+}
+
+IoResult<size_t> DosFile::Read(uint8_t* buf, size_t n) {
+  size_t done = 0;
+  while (done < n) {
+    ssize_t r = read(fd, buf + done, n - done);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) return Fail("read");
+    if (r == 0) break;
+    done += static_cast<size_t>(r);
+  }
+  return done;
+}
+
+IoResult<bool> DosFile::ReadExact(uint8_t* buf, size_t n) {
+  auto r = Read(buf, n);
+  if (!r.ok()) return r.error;
+  if (*r != n) return IoError{"read", name, 0, "file ends too early"};
+  return true;
+}
+
+IoResult<bool> DosFile::Eof() {
+  auto p = Pos();
+  if (!p.ok()) return p.error;
+  auto s = Size();
+  if (!s.ok()) return s.error;
+  return *p >= *s;
+}
+
+IoResult<bool> DosFile::Close() {
+  int r = close(fd);
+  fd = -1;
+  if (r != 0) return Fail("close");
+  return true;
+}
+
+std::string Dos::GetEnv(const std::string& name) {
+  const char* v = std::getenv(name.c_str());
+  return v ? v : "";
+}
+
+static bool IsPlainFile(const std::string& p) {
+  struct stat st;
+  return stat(p.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+std::string Dos::FSearch(const std::string& name, const std::string& list) {
+  if (IsPlainFile(name)) return name;
+  std::stringstream dirs(list);
+  for (std::string dir; std::getline(dirs, dir, ':');) {
+    if (dir.empty()) continue;
+    std::string candidate = dir.back() == '/' ? dir + name : dir + "/" + name;
+    if (IsPlainFile(candidate)) return candidate;
+  }
+  return "";
+}
+
+std::string Dos::CurDir() {
+  char buf[PATH_MAX];
+  if (!getcwd(buf, sizeof buf)) return "/";
+  std::string d = buf;
+  if (d.empty() || d.back() != '/') d += '/';
+  return d;
+}
+
+IoResult<bool> Dos::ChDir(const std::string& dir) {
+  if (chdir(dir.c_str()) != 0) return IoError{"chdir", dir, errno};
+  return true;
+}
+
+}  // namespace kyvo

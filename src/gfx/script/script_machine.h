@@ -1,0 +1,88 @@
+// The headless, deterministic machine. Input comes from a script of steps (the format of
+// kyvo-play); the clock moves only by Delay and by sleep steps.
+#pragma once
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "gfx/machine.h"
+
+namespace kyvo {
+
+struct ScriptError : std::runtime_error {
+  int line;
+  ScriptError(int l, const std::string& what) : std::runtime_error(what), line(l) {}
+};
+
+struct ScriptStep {
+  enum Kind { Move, Units, Down, Up, Keys, Wait, Sleep, Polls, Shot, Dump } kind;
+  int a = 0, b = 0;            // Move: pixel, Units: driver units, Down: button mask,
+                               // Wait: polls (-1: default), Sleep: ms, Polls: count
+  std::vector<uint8_t> keys;   // Keys
+  std::string file;            // Shot, Dump
+  int line = 0;
+};
+
+// Parses a whole script; throws ScriptError naming the first bad line.
+std::vector<ScriptStep> ParseScript(const std::string& text);
+
+class ScriptMachine : public Machine {
+ public:
+  ScriptMachine() = default;
+  explicit ScriptMachine(const std::string& script) { Load(script); }
+
+  void Load(const std::string& script);    // appends the steps of a script
+  void Append(std::vector<ScriptStep> steps);
+
+  // Options of kyvo-play.
+  bool noMouse = false;
+  bool noVideo = false;
+  int defaultPolls = 20;
+  std::string outputDir;  // where relative shot and dump files go ("" = current directory)
+  // Safety cap: a key step whose keys the program never reads moves on after this many polls.
+  long keyHoldLimit = 2000000;
+
+  // Console lines the program wrote; also passed to onConsole when set.
+  std::vector<std::string> console;
+  std::function<void(const std::string&)> onConsole;
+
+  bool videoOpen = false;
+  uint32_t clock = 0;
+  long pollCount = 0;  // every poll since the start
+  std::vector<uint8_t> keyQueue;
+  size_t KeysQueued() const { return keyQueue.size() - keyHead; }
+  bool ScriptDone() const { return next >= steps.size(); }
+
+  bool OpenVideo() override;
+  void CloseVideo() override { videoOpen = false; }
+  bool MousePresent() override { return !noMouse; }
+  uint16_t MouseX() override;
+  uint16_t MouseY() override;
+  uint16_t MouseButtons() override;
+  bool KeyPressed() override;
+  uint8_t ReadKey() override;
+  uint32_t Ticks() override { return clock; }
+  void Delay(uint32_t ms) override { clock += ms; }
+  void ConsoleLine(const std::string& line) override;
+  uint32_t MaxAvail() override { return 588368; }
+
+  // Screen files, as the shot and dump steps write them.
+  void WriteShot(const std::string& path) const;
+  void WriteDump(const std::string& path) const;
+
+ private:
+  std::vector<ScriptStep> steps;
+  size_t next = 0;      // index of the next step to apply
+  bool started = false;
+  long hold = 0;        // polls the current step still holds
+  long heldPolls = 0;   // polls made under the current step
+  bool holdKeys = false;
+  size_t keyHead = 0;
+
+  void Poll();
+  void Advance();  // applies steps until one that holds; throws InputEnded at the end
+  std::string OutPath(const std::string& file) const;
+};
+
+}  // namespace kyvo

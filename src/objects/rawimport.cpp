@@ -1,0 +1,8 @@
+// The raw import filter.
+#include "editor/kyvo.h"
+
+namespace kyvo {
+
+void Kyvo::RawImport() {}
+
+}  // namespace kyvo

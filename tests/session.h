@@ -1,0 +1,116 @@
+// Helpers for session tests: the whole program (or a part of it) on a script machine, in a
+// fresh temporary directory.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/kyvo.h"
+#include "gfx/script/script_machine.h"
+
+namespace kyvo::test {
+
+// A temporary directory that is the current directory while the object lives.
+class TempDir {
+ public:
+  TempDir() {
+    char tmpl[] = "/tmp/kyvo-test-XXXXXX";
+    path = mkdtemp(tmpl);
+    old = std::filesystem::current_path();
+    std::filesystem::current_path(path);
+  }
+  ~TempDir() {
+    std::filesystem::current_path(old);
+    std::error_code ec;
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                 std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(path, ec);
+  }
+  std::string File(const std::string& name) const { return (path / name).string(); }
+  void Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
+    std::ofstream f(File(name), std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  }
+  std::vector<uint8_t> Read(const std::string& name) const {
+    std::ifstream f(File(name), std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+  }
+  std::filesystem::path path, old;
+};
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* n, const std::string& v) : name(n) {
+    if (const char* o = std::getenv(n)) old = o, had = true;
+    setenv(n, v.c_str(), 1);
+  }
+  ~ScopedEnv() {
+    if (had) setenv(name, old.c_str(), 1);
+    else unsetenv(name);
+  }
+  const char* name;
+  std::string old;
+  bool had = false;
+};
+
+// The program on a script machine in its own temporary directory, with KYVO.CNF = 0
+// unless told otherwise.
+struct Session {
+  TempDir dir;
+  ScriptMachine m;
+  std::unique_ptr<Kyvo> k;
+  int exitCode = -1;
+  bool scriptEnded = false;
+
+  explicit Session(std::vector<std::string> args = {}, bool writeConfig = true) {
+    if (writeConfig) dir.Write("KYVO.CNF", {0});
+    k = std::make_unique<Kyvo>(m, std::move(args));
+  }
+  // Runs the whole program with the script; returns the exit code, or -1 when the script
+  // ran out first.
+  int Run(const std::string& script) {
+    m.Load(script);
+    try {
+      exitCode = k->Run();
+    } catch (const InputEnded&) {
+      scriptEnded = true;
+      exitCode = -1;
+    }
+    return exitCode;
+  }
+  // Runs a part of the program; true when it returned before the script ran out.
+  template <class F>
+  bool Do(const std::string& script, F&& part) {
+    m.Load(script);
+    try {
+      part();
+      return true;
+    } catch (const InputEnded&) {
+      return false;
+    }
+  }
+  // The screen as the editor shows it once start-up is done, with a first object of w x h
+  // (the size dialog's zoom fit applied) and the buffers made, without running any dialog.
+  void StartEditing(uint16_t w = 16, uint16_t h = 16) {
+    m.noVideo = false;
+    k->OpenScreen();
+    k->BoxWidth = w;
+    k->BoxHeight = h;
+    if ((k->Res + 1) * w >= 330 || (k->Res + 1) * h >= 330)
+      k->Res = static_cast<uint8_t>(w > h ? 330 / w : 330 / h);
+    k->DrawBorders();
+    k->SetTextStyle(0, 0, 1);
+    k->ResetList();
+    k->MakeBuffers();
+  }
+  uint8_t Pixel(int x, int y) const { return m.screen[y * ScreenW + x]; }
+};
+
+}  // namespace kyvo::test
