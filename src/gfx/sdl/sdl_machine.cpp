@@ -72,7 +72,10 @@ uint8_t ConsoleKey() {
   if (tty) {
     restore.sa_handler = RestoreTtyAndDie;
     restore.sa_flags = SA_RESETHAND;
-    for (int i = 0; i < 3; i++) sigaction(signals[i], &restore, &old[i]);
+    for (int i = 0; i < 3; i++) {
+      sigaction(signals[i], nullptr, &old[i]);
+      if (old[i].sa_handler != SIG_IGN) sigaction(signals[i], &restore, nullptr);
+    }
     termios raw = savedTty;
     raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
     raw.c_cc[VMIN] = 1;
@@ -129,6 +132,25 @@ struct SdlMachine::Impl {
     return since >= frameMs ? 0 : frameMs - since;
   }
   bool HasMouse() const { return win && SDL_GetMouseFocus() == win; }
+
+  // The largest whole scale at which the screen, and a title bar of titleH above it, fits the
+  // desktop's usable area (thin side and bottom borders may hang over its edge).
+  int Fit(int titleH, SDL_Rect* area = nullptr) const {
+    SDL_Rect a{0, 0, ScreenW, ScreenH};
+    SDL_GetDisplayUsableBounds(win ? std::max(0, SDL_GetWindowDisplayIndex(win)) : 0, &a);
+    if (area) *area = a;
+    return std::max(1, std::min(a.w / ScreenW, (a.h - titleH) / ScreenH));
+  }
+  // The window manager's frame is known only once the window is shown: fit and centre again.
+  void FitFramed() {
+    int top = 0;
+    SDL_PumpEvents();
+    if (SDL_GetWindowBordersSize(win, &top, nullptr, nullptr, nullptr) != 0) return;
+    SDL_Rect a;
+    const int s = Fit(top, &a), w = ScreenW * s, h = ScreenH * s;
+    SDL_SetWindowSize(win, w, h);
+    SDL_SetWindowPosition(win, a.x + std::max(0, (a.w - w) / 2), a.y + top + std::max(0, (a.h - top - h) / 2));
+  }
 
   void Layout(SDL_Surface* s) {
     surf = s;
@@ -366,17 +388,14 @@ bool SdlMachine::OpenVideo() {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   const char* driver = SDL_GetCurrentVideoDriver();
   const bool unseen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-  int scale = 1;
-  SDL_Rect area;
-  if (SDL_GetDisplayUsableBounds(0, &area) == 0)
-    scale = std::max(1, std::min(area.w / ScreenW, area.h / ScreenH));
   if (!(unseen && !(asked && *asked)))
-    d.win = SDL_CreateWindow("KYVO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenW * scale,
-                             ScreenH * scale, 0);
+    d.win = SDL_CreateWindow("KYVO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenW * d.Fit(0),
+                             ScreenH * d.Fit(0), 0);
   if (!d.win) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
+  d.FitFramed();
   SDL_ShowCursor(SDL_DISABLE);
   SDL_DisplayMode mode;
   if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
