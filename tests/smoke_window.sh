@@ -72,6 +72,14 @@ done
 (($(identify -format %k "$work/got.png") > 1)) || fail "the window is one flat colour"
 kill -0 "$kpid" 2>/dev/null || fail "kyvo ended early"
 
+# Left alone, the busy-polling program must sleep: CPU time (clock ticks) over 4 s.
+cputicks() { awk '{ print $14 + $15 }' "/proc/$kpid/stat"; }
+sleep 0.3
+before=$(cputicks)
+sleep 4
+used=$(($(cputicks) - before))
+((used * 100 <= 3 * 4 * $(getconf CLK_TCK))) || fail "idle kyvo used $used clock ticks in 4 s"
+
 # Esc ends it; should it ask "Quit?", y answers.
 xdotool windowfocus --sync "$wid" key Escape
 for t in $(seq 100); do

@@ -111,7 +111,7 @@ struct SdlMachine::Impl {
   // What the window shows now, to present only the rows that changed.
   std::array<uint8_t, ScreenW * ScreenH> shown{};
   std::array<uint8_t, 768> shownDac{};
-  bool redrawAll = true, exposed = false, fullscreen = false;
+  bool redrawAll = true, exposed = false;
 
   uint32_t frameMs = 16, lastPump = 0, lastPresent = 0, lastInput = 0;
   int freePolls = 0;
@@ -186,9 +186,10 @@ struct SdlMachine::Impl {
     SDL_Surface* s = SDL_GetWindowSurface(win);
     if (!s) return;
     if (s != surf || s->w != surfW || s->h != surfH) {
+      const bool resized = surf != nullptr;
       Layout(s);
       redrawAll = true;
-      WarpToDriver();  // the hidden OS pointer goes back under the drawn one
+      if (resized) WarpToDriver();  // the hidden OS pointer goes back under the drawn one
     }
     const bool dacChanged = redrawAll || shownDac != m.dac;
     int y0 = 0, y1 = ScreenH - 1;
@@ -243,8 +244,8 @@ struct SdlMachine::Impl {
   }
 
   void ToggleFullscreen() {
-    fullscreen = !fullscreen;
-    SDL_SetWindowFullscreen(win, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    const bool full = SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN;
+    SDL_SetWindowFullscreen(win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     redrawAll = true;
   }
 
@@ -304,6 +305,7 @@ struct SdlMachine::Impl {
         lastInput = Now();
         break;
       case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested = true;
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED) exposed = true;
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) redrawAll = true;
         // A release that happens elsewhere never arrives: no button stays held.
@@ -415,7 +417,6 @@ void SdlMachine::CloseVideo() {
   d.surf = nullptr;
   d.keys.clear();
   d.closeRequested = false;
-  d.fullscreen = false;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
