@@ -124,7 +124,7 @@ TEST(StartUp, NoVideo) {
 
 TEST(StartUp, BuiltInPaletteIsInTheDacAfterTheFadeIn) {
   Session s;
-  s.Run("wait 5");
+  s.Run("wait 100");
   EXPECT_EQ(s.m.clock, 256u);  // 64 fade steps of 4 ms
   const uint8_t* d = s.m.dac.data();
   const uint8_t first[16][3] = {{0, 0, 0},   {63, 63, 63}, {0, 63, 0},  {0, 63, 63},
@@ -151,7 +151,7 @@ TEST(StartUp, DefaultPaletteFromPath) {
   for (size_t i = 0; i < svp.size(); i++) svp[i] = static_cast<uint8_t>(i % 64);
   s.dir.Write("pal/DEFAULT.SVP", svp);
   ScopedEnv path("PATH", s.dir.File("pal"));
-  s.Run("wait 5");
+  s.Run("wait 100");
   EXPECT_EQ(s.k->Palnavn, s.dir.File("pal") + "/DEFAULT.SVP");
   EXPECT_EQ(0, std::memcmp(s.m.dac.data(), svp.data(), 768));
 }

@@ -19,6 +19,7 @@ void Knapper::InitButtonFunc(uint8_t id, uint16_t xs, uint16_t ys, uint16_t xe, 
 }
 
 void Knapper::DrawButton(uint8_t id) {
+  if (id > Maxknapper) return;
   const KnappInfo& k = Knapp[id];
   Shade(k.x1, k.y1, k.x2, k.y2, k.inne);
   const int d = k.inne ? 1 : 0;
@@ -56,7 +57,8 @@ int16_t Knapper::CheckButtons(int16_t x, int16_t y) {
         k.inne = true;
         DrawButton(static_cast<uint8_t>(id));
         for (int o = 0; o <= Maxknapper; o++) {
-          if (o == id || Knapp[o].groupnr != k.groupnr) continue;
+          // A free slot has nothing on the screen to release.
+          if (o == id || Knapp[o].func == DISABLED || Knapp[o].groupnr != k.groupnr) continue;
           Knapp[o].inne = false;
           DrawButton(static_cast<uint8_t>(o));
         }
@@ -70,6 +72,7 @@ int16_t Knapper::CheckButtons(int16_t x, int16_t y) {
 }
 
 void Knapper::SetButton(uint8_t id, bool iu) {
+  if (id > Maxknapper) return;
   Knapp[id].inne = iu;
   DrawButton(id);
 }
