@@ -1,6 +1,7 @@
 // The current object's pixels as a picture, for the tool tests: read from and written to the
 // image box, row by row.
 #pragma once
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,17 @@ inline Picture Box(const Kyvo& k) {
   Picture p;
   for (int r = 0; r < k.BoxHeight; r++)
     for (int c = 0; c < k.BoxWidth; c++) p.push_back(k.GetPixel(k.sxs + c, k.sys + r));
+  return p;
+}
+
+// The image box as a screen dump (768 bytes of palette, then the screen) shows it.
+inline Picture DumpedBox(const std::string& file, const Kyvo& k) {
+  std::ifstream f(file, std::ios::binary);
+  const std::vector<uint8_t> dump(std::istreambuf_iterator<char>(f), {});
+  Picture p;
+  if (dump.size() != 768u + ScreenW * ScreenH) return p;
+  for (int r = 0; r < k.BoxHeight; r++)
+    for (int c = 0; c < k.BoxWidth; c++) p.push_back(dump[768 + (k.sys + r) * ScreenW + k.sxs + c]);
   return p;
 }
 
@@ -69,7 +81,8 @@ inline bool ViewShowsObject(const Kyvo& k) {
   for (int r = 0; r < k.BoxHeight; r++)
     for (int c = 0; c < k.BoxWidth; c++) {
       const int x = CellX(k, c), y = CellY(k, r);
-      const bool underPointer = x >= k.FMusX && x <= k.FMusX + 8 && y >= k.FmusY && y <= k.FmusY + 14;
+      const bool underPointer =
+          x >= k.FMusX && x <= k.FMusX + 8 && y >= k.FmusY && y <= k.FmusY + 14;
       if (!underPointer && k.GetPixel(x, y) != k.GetPixel(k.sxs + c, k.sys + r)) return false;
     }
   return true;

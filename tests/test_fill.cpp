@@ -144,7 +144,8 @@ TEST(FillErUp, WholeObjectFromAnEdgeStopsAtTheBox) {
         ASSERT_EQ(f.Px(x, y), before[y * 640 + x]) << x << "," << y;
       }
     }
-  for (int x = k.xs - 2; x <= k.xe + 2; x++) ASSERT_EQ(f.Px(x, k.ys - 2), before[(k.ys - 2) * 640 + x]);
+  for (int x = k.xs - 2; x <= k.xe + 2; x++)
+    ASSERT_EQ(f.Px(x, k.ys - 2), before[(k.ys - 2) * 640 + x]);
 }
 
 TEST(FillErUp, RegionColourAsDrawingColourEnds) {
@@ -161,7 +162,8 @@ TEST(FillErUp, FillsAnHTreeWhoseGenerationsOutgrowTheFirstStacks) {
   test::SetBox(f.k, [&](int c, int r) { return tree[r][c] == '.' ? 0 : 5; });
   f.k.RedColor = 9;
   f.At(32, 32);
-  const test::Picture want = test::Drawn(64, 64, [&](int c, int r) { return tree[r][c] == '.' ? 9 : 5; });
+  const test::Picture want =
+      test::Drawn(64, 64, [&](int c, int r) { return tree[r][c] == '.' ? 9 : 5; });
   EXPECT_EQ(test::Box(f.k), want) << test::FirstDifference(test::Box(f.k), want, 64);
   EXPECT_EQ(test::Pixels(f.k.Current->Iconpeker), want);
 }

@@ -37,8 +37,21 @@ TEST(LineCells, EdgeCases) {
       // 1/14 is stored slightly below: 7 x 1/14 rounds to 0.
       {{0, 0},
        {14, 1},
-       {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 0},
-        {8, 1}, {9, 1}, {10, 1}, {11, 1}, {12, 1}, {13, 1}, {14, 1}}},
+       {{0, 0},
+        {1, 0},
+        {2, 0},
+        {3, 0},
+        {4, 0},
+        {5, 0},
+        {6, 0},
+        {7, 0},
+        {8, 1},
+        {9, 1},
+        {10, 1},
+        {11, 1},
+        {12, 1},
+        {13, 1},
+        {14, 1}}},
       // -1/2: -0.5 rounds to 0.
       {{0, 1}, {2, 0}, {{0, 1}, {1, 1}, {2, 0}}},
       {{0, 0}, {3, 3}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
@@ -74,8 +87,7 @@ TEST(LineCells, EveryPairIsAConnectedRunBetweenTheEnds) {
 }
 
 TEST(BarCells, RowByRowFromThePressCorner) {
-  EXPECT_EQ(Show(BarCells(3, 3, 1, 5)),
-            "(3,3)(2,3)(1,3)(3,4)(2,4)(1,4)(3,5)(2,5)(1,5)");
+  EXPECT_EQ(Show(BarCells(3, 3, 1, 5)), "(3,3)(2,3)(1,3)(3,4)(2,4)(1,4)(3,5)(2,5)(1,5)");
   EXPECT_EQ(Show(BarCells(0, 1, 1, 0)), "(0,1)(1,1)(0,0)(1,0)");
   EXPECT_EQ(Show(BarCells(2, 2, 2, 2)), "(2,2)");
 }
@@ -104,7 +116,8 @@ TEST(Drawline, CommitsTheLastBandAndGivesTheMouseBack) {
   EXPECT_EQ(got, want) << test::FirstDifference(got, want, 16);
   EXPECT_TRUE(test::ViewShowsObject(d.k));
   const MouseDriver& m = d.s.m.mouse;
-  EXPECT_EQ(std::vector<int>({m.xmin, m.xmax, m.ymin, m.ymax}), std::vector<int>({4, 2524, 1, 478}));
+  EXPECT_EQ(std::vector<int>({m.xmin, m.xmax, m.ymin, m.ymax}),
+            std::vector<int>({4, 2524, 1, 478}));
 }
 
 TEST(Drawline, PointerIsConfinedToTheView) {

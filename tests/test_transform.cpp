@@ -34,7 +34,8 @@ TEST(Turn, QuarterTurnsOfEverySquareAreExact) {
     for (uint16_t yy = 0; yy < w; yy++)
       for (uint16_t xx = 0; xx < w; xx++) {
         ASSERT_EQ(cw.Source(xx, yy), (Turn::Offset{yy, w - 1 - xx})) << w << " " << xx << "," << yy;
-        ASSERT_EQ(ccw.Source(xx, yy), (Turn::Offset{w - 1 - yy, xx})) << w << " " << xx << "," << yy;
+        ASSERT_EQ(ccw.Source(xx, yy), (Turn::Offset{w - 1 - yy, xx}))
+            << w << " " << xx << "," << yy;
       }
   }
 }
@@ -50,10 +51,12 @@ TEST(ValReal, ReadsSignDigitsAndExponent) {
     const char* text;
     std::optional<long double> value;
   } cases[] = {
-      {"0", 0},       {"45", 45},      {"-45", -45},   {"1E2", 100},     {"-1E2", -100},
-      {"1e2", 100},   {"5E-1", 0.5L},  {"", {}},       {"-", {}},        {"ABC", {}},
-      {"12A", {}},    {"E2", {}},      {"1E", {}},     {"1E-", {}},      {"--1", {}},
-      {"1-2", {}},    {"9E99", {}},    {"1E38", Real40(1E38L)},
+      {"0", 0},       {"45", 45},     {"-45", -45},
+      {"1E2", 100},   {"-1E2", -100}, {"1e2", 100},
+      {"5E-1", 0.5L}, {"", {}},       {"-", {}},
+      {"ABC", {}},    {"12A", {}},    {"E2", {}},
+      {"1E", {}},     {"1E-", {}},    {"--1", {}},
+      {"1-2", {}},    {"9E99", {}},   {"1E38", Real40(1E38L)},
   };
   for (const auto& t : cases) EXPECT_EQ(ValReal(t.text), t.value) << '"' << t.text << '"';
 }
@@ -107,7 +110,8 @@ TEST(Rotate, QuarterTurnsAreExact) {
   Kyvo& k = e.k;
   test::SetBox(k, test::Pattern);
   k.Rotate(90);
-  EXPECT_EQ(test::Box(k), test::Drawn(16, 16, [](int c, int r) { return test::Pattern(r, 15 - c); }));
+  EXPECT_EQ(test::Box(k),
+            test::Drawn(16, 16, [](int c, int r) { return test::Pattern(r, 15 - c); }));
   EXPECT_EQ(test::Pixels(k.Current->Iconpeker), test::Box(k));
   EXPECT_TRUE(test::ViewShowsObject(k));
   k.Rotate(-90);
@@ -133,8 +137,11 @@ TEST(FreeRotate, ReadsTheAngleAndTurns) {
   const struct {
     const char* keys;
     std::optional<long double> same;  // the angle it must equal
-  } cases[] = {{"type 0\nkey Enter", 0},     {"type AB\nkey Enter", 0}, {"type 1\nkey Esc", 0},
-               {"type -45\nkey Enter", -45}, {"type 1E2\nkey Enter", 100}};
+  } cases[] = {{"type 0\nkey Enter", 0},
+               {"type AB\nkey Enter", 0},
+               {"type 1\nkey Esc", 0},
+               {"type -45\nkey Enter", -45},
+               {"type 1E2\nkey Enter", 100}};
   for (const auto& t : cases) {
     test::Editing e, other;
     for (test::Editing* x : {&e, &other}) test::SetBox(x->k, test::Pattern);

@@ -129,8 +129,8 @@ TEST(Paste, AnchorsTheCopyTopLeftInTheObjectsOwnSize) {
       return t.trsp && Copied(c, r) == t.back ? 10 : Copied(c, r);
     });
     const Picture got = test::Box(e.k);
-    EXPECT_EQ(got, want) << t.cw << "x" << t.ch << " onto " << t.w << "x" << t.h << " "
-                         << t.trsp << ": " << test::FirstDifference(got, want, t.w);
+    EXPECT_EQ(got, want) << t.cw << "x" << t.ch << " onto " << t.w << "x" << t.h << " " << t.trsp
+                         << ": " << test::FirstDifference(got, want, t.w);
     EXPECT_EQ(test::Pixels(e.k.Current->Iconpeker), want);
     EXPECT_EQ(BlockWidth(e.k.Current->Iconpeker), uint32_t(t.w));
     EXPECT_TRUE(test::ViewShowsObject(e.k));
@@ -142,6 +142,24 @@ TEST(Paste, BeforeAnyCopyGivesAnObjectOfColourZero) {
   test::SetBox(e.k, test::Pattern);
   e.k.PasteIconFunc();
   EXPECT_EQ(test::Box(e.k), Picture(256, 0));
+}
+
+// A line drawn through the editor, then the keys C, U, T, U and P.
+TEST(Undo, KeysReachUndoCopyAndBothPastes) {
+  Editing e;
+  e.k.DrawFunc = DLINE;
+  e.k.RedColor = 9;
+  auto at = [&](int c, int r) {
+    return std::to_string(test::CellX(e.k, c)) + " " + std::to_string(test::CellY(e.k, r));
+  };
+  const std::string script = "drag " + at(0, 0) + " " + at(5, 5) +
+                             "\nkey c\nkey u\ndump 1\nkey t\ndump 2\nkey u\nkey p\ndump 3";
+  EXPECT_FALSE(e.Do(script, [&] { e.k.Editor(); }));
+  const Picture blank(256, e.k.Black),
+      line = test::Drawn(16, 16, [&](int c, int r) { return c == r && c <= 5 ? 9 : e.k.Black; });
+  EXPECT_EQ(test::DumpedBox(e.s.dir.File("1"), e.k), blank);
+  EXPECT_EQ(test::DumpedBox(e.s.dir.File("2"), e.k), line);
+  EXPECT_EQ(test::DumpedBox(e.s.dir.File("3"), e.k), line);
 }
 
 }  // namespace

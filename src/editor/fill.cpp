@@ -47,8 +47,8 @@ void Kyvo::FillErUp(int16_t FillX, int16_t FillY) {
   const uint8_t Mark = static_cast<uint8_t>(255 - FillColor);
   const int dx = xs - sxs, dy = ys - sys;
   Spread(
-      FillX, FillY, static_cast<int16_t>(sxs), static_cast<int16_t>(sys),
-      static_cast<int16_t>(sxe), static_cast<int16_t>(sye),
+      FillX, FillY, static_cast<int16_t>(sxs), static_cast<int16_t>(sys), static_cast<int16_t>(sxe),
+      static_cast<int16_t>(sye),
       [&](int16_t px, int16_t py) { return GetPixel(px + dx, py + dy) == FillColor; },
       [&](int16_t px, int16_t py) {
         DrawPixelSm(static_cast<uint16_t>(px), static_cast<uint16_t>(py));

@@ -24,13 +24,13 @@ std::vector<Cell> LineCells(int16_t lxs, int16_t lys, int16_t lxe, int16_t lye) 
   if (diy <= dix) {
     const long double Stigning = Real40(static_cast<long double>(diy) / dix);
     for (int x = lxs; x <= lxe; x++)
-      cells.push_back({static_cast<int16_t>(x),
-                       static_cast<int16_t>(lys + RoundEven(Stigning * (x - lxs)))});
+      cells.push_back(
+          {static_cast<int16_t>(x), static_cast<int16_t>(lys + RoundEven(Stigning * (x - lxs)))});
   } else {
     const long double Stigning = Real40(static_cast<long double>(dix) / diy);
     for (int y = lys; y <= lye; y++)
-      cells.push_back({static_cast<int16_t>(lxs + RoundEven(Stigning * (y - lys))),
-                       static_cast<int16_t>(y)});
+      cells.push_back(
+          {static_cast<int16_t>(lxs + RoundEven(Stigning * (y - lys))), static_cast<int16_t>(y)});
   }
   return cells;
 }
@@ -62,8 +62,10 @@ struct RubberBand {
   void Plot(Cell p) {
     const uint16_t px = static_cast<uint16_t>(k.sxs + p.c), py = static_cast<uint16_t>(k.sys + p.r);
     k.SetFillStyle(1, Slett ? k.GetPixel(px, py) : k.RedColor);
-    if (Ok) k.DrawPixelSm(px, py);
-    else k.CellBar(static_cast<uint16_t>(p.c), static_cast<uint16_t>(p.r));
+    if (Ok)
+      k.DrawPixelSm(px, py);
+    else
+      k.CellBar(static_cast<uint16_t>(p.c), static_cast<uint16_t>(p.r));
   }
 
   // Runs the drag from the press at (xpos, ypos) until the button is released.
@@ -87,8 +89,10 @@ struct RubberBand {
       while ((k.MusX() / 4) / k.Res == k.xpos / k.Res && k.MusY() / k.Res == k.ypos / k.Res &&
              k.Musknapp() != 0) {
       }
-      if (k.Musknapp() != 0) Slett = true;
-      else Ok = true;
+      if (k.Musknapp() != 0)
+        Slett = true;
+      else
+        Ok = true;
       Tegn();
     } while (!Ok);
     k.Vispeker(k.White);

@@ -61,15 +61,11 @@ void Scroll(Kyvo& k, Rect part, int px, int py, Rect vacated) {
 
 }  // namespace
 
-void Kyvo::ScrollLeft() {
-  Scroll(*this, {sxs + 1, sys, sxe, sye}, sxs, sys, {sxe, sys, sxe, sye});
-}
+void Kyvo::ScrollLeft() { Scroll(*this, {sxs + 1, sys, sxe, sye}, sxs, sys, {sxe, sys, sxe, sye}); }
 void Kyvo::ScrollRight() {
   Scroll(*this, {sxs, sys, sxe - 1, sye}, sxs + 1, sys, {sxs, sys, sxs, sye});
 }
-void Kyvo::ScrollUp() {
-  Scroll(*this, {sxs, sys + 1, sxe, sye}, sxs, sys, {sxs, sye, sxe, sye});
-}
+void Kyvo::ScrollUp() { Scroll(*this, {sxs, sys + 1, sxe, sye}, sxs, sys, {sxs, sye, sxe, sye}); }
 void Kyvo::ScrollDown() {
   Scroll(*this, {sxs, sys, sxe, sye - 1}, sxs, sys + 1, {sxs, sys, sxe, sys});
 }
@@ -103,7 +99,8 @@ void Kyvo::Rotate(long double Ang) {
       for (uint16_t xx = 0; xx < BoxWidth; xx++) {
         const Turn::Offset o = t.Source(xx, yy);
         const auto x = static_cast<uint16_t>(sxs + o.dx), y = static_cast<uint16_t>(sys + o.dy);
-        if (sxs <= x && x <= sxe && sys <= y && y <= sye) PutPixel(150 + xx, 20 + yy, GetPixel(x, y));
+        if (sxs <= x && x <= sxe && sys <= y && y <= sye)
+          PutPixel(150 + xx, 20 + yy, GetPixel(x, y));
       }
     GetImage(150, 20, 150 + sxe - sxs, 20 + sye - sys, Current->Iconpeker);
   }
