@@ -1,10 +1,8 @@
 // The button table: hit bounds, the three press behaviours, drawing.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "gfx/script/script_machine.h"
-#include "screen_text.h"
+#include "screen_read.h"
 #include "session.h"
 #include "ui/buttons.h"
 
@@ -25,15 +23,12 @@ struct Buttons : ::testing::Test {
   // A press at (x, y): the button goes down, is held for a while, then let go. A miss
   // returns without polling, leaving the steps for the next press.
   int16_t Press(int x, int y, const std::string& hold = "down") {
+    std::filesystem::remove("held.raw");
     m.Load(hold + "\nwait 5\ndump held.raw\nup\n");
     return k.CheckButtons(static_cast<int16_t>(x), static_cast<int16_t>(y));
   }
   // The screen as the dump written while the button was held shows it.
-  uint8_t HeldPixel(int x, int y) {
-    std::ifstream f("held.raw", std::ios::binary);
-    f.seekg(768 + y * ScreenW + x);
-    return static_cast<uint8_t>(f.get());
-  }
+  uint8_t HeldPixel(int x, int y) { return test::ReadDump("held.raw")[y * ScreenW + x]; }
   bool Sunken(int id) { return m.screen[k.Knapp[id].y1 * ScreenW + k.Knapp[id].x1] == 3; }
 };
 

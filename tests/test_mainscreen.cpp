@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "screen_text.h"
+#include "screen_read.h"
 #include "session.h"
 
 namespace kyvo {
