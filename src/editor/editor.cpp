@@ -20,6 +20,10 @@ void Kyvo::AskQuit() {}
 void Kyvo::PickColor() {}
 void Kyvo::SkrivInnIconNr() {}
 void Kyvo::TilePreview(bool) {}
-bool Kyvo::InView(uint16_t, uint16_t) const { return false; }
+// Inside the inner frame, off the one-pixel ring; unsigned 16-bit comparisons.
+bool Kyvo::InView(uint16_t x, uint16_t y) const {
+  return static_cast<uint16_t>(xs + 1) < x && x < static_cast<uint16_t>(xe - 1) &&
+         static_cast<uint16_t>(ys + 1) < y && y < static_cast<uint16_t>(ye - 1);
+}
 
 }  // namespace kyvo
