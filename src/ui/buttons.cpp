@@ -57,8 +57,7 @@ int16_t Knapper::CheckButtons(int16_t x, int16_t y) {
         k.inne = true;
         DrawButton(static_cast<uint8_t>(id));
         for (int o = 0; o <= Maxknapper; o++) {
-          // A free slot has nothing on the screen to release.
-          if (o == id || Knapp[o].func == DISABLED || Knapp[o].groupnr != k.groupnr) continue;
+          if (o == id || Knapp[o].groupnr != k.groupnr) continue;
           Knapp[o].inne = false;
           DrawButton(static_cast<uint8_t>(o));
         }
