@@ -22,7 +22,8 @@ inline std::string ReadText(const uint8_t* screen, int x, int y, int n, uint8_t 
     uint8_t rows[8] = {};
     for (int r = 0; r < 8; r++)
       for (int col = 0; col < 8; col++)
-        if (at(x + (8 * i + col) * scale, y + r * scale)) rows[r] |= static_cast<uint8_t>(0x80 >> col);
+        if (at(x + (8 * i + col) * scale, y + r * scale))
+          rows[r] |= static_cast<uint8_t>(0x80 >> col);
     char found = '?';
     // From the blank at 32 on, so that the blank reads as a space (control codes share it).
     for (int j = 0; j < 256; j++) {

@@ -39,9 +39,9 @@ TEST_F(Buttons, HitsAreStrictlyInsideTheFrameAndTheLowestIdWins) {
   struct Case {
     int x, y, id;
   } cases[] = {
-      {141, 433, 5}, {229, 451, 5}, {185, 442, 5},  // inside
-      {140, 440, 6}, {200, 452, 6}, {230, 440, 6},  // on the frame: the bigger button below
-      {100, 440, -1}, {150, 470, -1}, {50, 50, -1}, {-5, 440, -1},  // misses last
+      {141, 433, 5},  {229, 451, 5},  {185, 442, 5},  // inside
+      {140, 440, 6},  {200, 452, 6},  {230, 440, 6},  // on the frame: the bigger button below
+      {100, 440, -1}, {150, 470, -1}, {50, 50, -1},  {-5, 440, -1},  // misses last
   };
   for (const Case& c : cases) EXPECT_EQ(Press(c.x, c.y), c.id) << c.x << "," << c.y;
 }
@@ -107,8 +107,8 @@ TEST_F(Buttons, LabelCentredAndMovedOnePixelWhenPressed) {
 
 TEST_F(Buttons, GlyphDrawnAtTheCornerOrOnePixelInAndAnEmptyButtonIsABareBevel) {
   std::vector<std::pair<int, int>> calls;
-  k.InitButtonFunc(13, 498, 305, 538, 355, [&](int16_t x, int16_t y) { calls.emplace_back(x, y); },
-                   INNOUT, 0);
+  k.InitButtonFunc(
+      13, 498, 305, 538, 355, [&](int16_t x, int16_t y) { calls.emplace_back(x, y); }, INNOUT, 0);
   k.SetButton(13, true);
   EXPECT_EQ(calls, (std::vector<std::pair<int, int>>{{498, 305}, {499, 306}}));
 

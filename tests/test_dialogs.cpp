@@ -37,11 +37,11 @@ TEST(ChooseSize, KeyClickOrCustomEntryGivesTheSize) {
       {"click 320 250", 64, 64, 5},
       {"click 211 131", 16, 16, 10},  // the corners of the inside of a box
       {"click 429 169", 16, 16, 10},
-      {"click 210 150", 8, 8, 10},    // its frame
+      {"click 210 150", 8, 8, 10},  // its frame
       {"click 320 170", 8, 8, 10},
-      {"click 320 125", 8, 8, 10},    // between the boxes
-      {"click 200 150", 8, 8, 10},    // on the panel
-      {"click 100 100", 8, 8, 10},    // outside it
+      {"click 320 125", 8, 8, 10},                 // between the boxes
+      {"click 200 150", 8, 8, 10},                 // on the panel
+      {"click 100 100", 8, 8, 10},                 // outside it
       {"click 320 200 right\nkey x", 16, 16, 10},  // a right click is not taken
       {custom + "type 7\nkey Enter\ntype 9\nkey Enter", 8, 10, 10},
       {custom + "type 1\nkey Enter\ntype 1\nkey Enter", 2, 2, 10},
@@ -51,7 +51,8 @@ TEST(ChooseSize, KeyClickOrCustomEntryGivesTheSize) {
       {custom + "type 05\nkey Enter\ntype 0\nkey Enter", 6, 16, 10},
       {custom + "type 123\nkey Enter\ntype 35\nkey Backspace\nkey Enter", 12, 4, 10},
       {custom + "key Backspace\ntype 4\nkey Backspace\nkey Backspace\ntype 64\nkey Enter\n"
-                "type 2\nkey Enter", 64, 2, 5},
+                "type 2\nkey Enter",
+       64, 2, 5},
   };
   for (const Case& c : cases) {
     Dialog d;
@@ -94,9 +95,9 @@ TEST(ChooseSize, ReturnsOnlyOnceTheButtonIsUp) {
 
 TEST(ChooseSize, DialogAndCustomPanelOnTheScreen) {
   Dialog d;
-  ASSERT_TRUE(d.ChooseSize(
-      "wait 5\ndump size.raw\nclick 320 300\ntype 12\nwait 5\ndump typed.raw\n"
-      "key Backspace\ntype 3\nwait 5\ndump fixed.raw\nkey Enter\nkey Enter"));
+  ASSERT_TRUE(
+      d.ChooseSize("wait 5\ndump size.raw\nclick 320 300\ntype 12\nwait 5\ndump typed.raw\n"
+                   "key Backspace\ntype 3\nwait 5\ndump fixed.raw\nkey Enter\nkey Enter"));
   const auto size = ReadDump("size.raw");
   const uint8_t black = d.k.Black, white = d.k.White;
   // Size-2 labels (16 x 16 cells) centred on column 320 and on their rows.
@@ -114,7 +115,7 @@ TEST(ChooseSize, DialogAndCustomPanelOnTheScreen) {
   EXPECT_EQ(ReadText(typed.data(), 220, 310, 7, black, 2), "Height:");
   EXPECT_EQ(typed[270 * ScreenW + 350], d.k.dark);  // the sunken fields
   EXPECT_EQ(typed[300 * ScreenW + 350], d.k.dark);
-  EXPECT_EQ(typed[100 * ScreenW + 300], black);     // the size boxes are gone
+  EXPECT_EQ(typed[100 * ScreenW + 300], black);  // the size boxes are gone
   EXPECT_EQ(ReadText(typed.data(), 355, 274, 2, white, 2), "12");
   // Backspace wipes the 2; the 3 takes its place.
   EXPECT_EQ(ReadText(ReadDump("fixed.raw").data(), 355, 274, 3, white, 2), "13 ");
@@ -129,10 +130,10 @@ TEST(LesTall, TheCursorBlinksTwiceASecondAndAKeyHidesIt) {
   d.k.SetFillStyle(1, d.k.Black);
   d.k.Bar(352, 272, 408, 293);
   int16_t got = -1;
-  ASSERT_TRUE(d.s.Do(
-      "wait 3\ndump a.raw\nsleep 250\nwait 3\ndump b.raw\nsleep 250\nwait 3\ndump c.raw\n"
-      "type 4\nwait 3\ndump d.raw\nsleep 500\nwait 3\ndump e.raw\nkey Enter",
-      [&] { got = d.k.LesTall(355, 274); }));
+  ASSERT_TRUE(
+      d.s.Do("wait 3\ndump a.raw\nsleep 250\nwait 3\ndump b.raw\nsleep 250\nwait 3\ndump c.raw\n"
+             "type 4\nwait 3\ndump d.raw\nsleep 500\nwait 3\ndump e.raw\nkey Enter",
+             [&] { got = d.k.LesTall(355, 274); }));
   EXPECT_EQ(got, 4);
   EXPECT_EQ(d.k.Tast, 13);
   // Row 290 is the cursor's alone: the digits take rows 274..289.
@@ -167,8 +168,8 @@ TEST(Quizbox, OnlyYOrAClickInsideYesAnswersYes) {
       {"click 347 239", true, 'N'},
       {"click 305 230", false, 'N'},  // on YES's frame
       {"click 320 240", false, 'N'},
-      {"click 370 230", false, 'N'},  // NO
-      {"click 100 100", false, 'N'},  // outside the box
+      {"click 370 230", false, 'N'},              // NO
+      {"click 100 100", false, 'N'},              // outside the box
       {"click 320 230 right\nkey y", true, 'y'},  // the right button is not an answer
   };
   for (const QuizCase& c : cases) {
@@ -209,7 +210,7 @@ TEST(Quizbox, TheBoxAndThePressedAnswer) {
   const uint8_t black = d.k.Black;
   auto px = [](const std::vector<uint8_t>& s, int x, int y) { return s[y * ScreenW + x]; };
   EXPECT_EQ(ReadText(box.data(), 330, 206, 5, d.k.White), "Quit?");  // centred on 350
-  EXPECT_EQ(px(box, 303, 203), d.k.dark);  // the title groove
+  EXPECT_EQ(px(box, 303, 203), d.k.dark);                            // the title groove
   EXPECT_EQ(ReadText(box.data(), 315, 229, 3, black), "YES");
   EXPECT_EQ(ReadText(box.data(), 366, 229, 2, black), "NO");
   EXPECT_EQ(px(box, 305, 223), d.k.light);
@@ -226,10 +227,12 @@ TEST(Quizbox, ThePixelsUnderTheBoxComeBackExactly) {
     for (const char* script : {"key y", "click 100 100", "click 590 470"}) {
       Dialog d;
       d.k.Gjempeker();
-      for (int i = 0; i < ScreenW * ScreenH; i++) d.s.m.screen[i] = static_cast<uint8_t>(i * 7 + i / 640);
+      for (int i = 0; i < ScreenW * ScreenH; i++)
+        d.s.m.screen[i] = static_cast<uint8_t>(i * 7 + i / 640);
       const auto before = d.s.m.screen;
       d.k.Vispeker(d.k.White);
-      ASSERT_TRUE(d.s.Do(script, [&] { d.k.Quizbox(static_cast<int16_t>(x), static_cast<int16_t>(y), "New?"); }));
+      ASSERT_TRUE(d.s.Do(
+          script, [&] { d.k.Quizbox(static_cast<int16_t>(x), static_cast<int16_t>(y), "New?"); }));
       d.k.Gjempeker();
       EXPECT_EQ(d.s.m.screen, before) << x << "," << y << " " << script;
     }

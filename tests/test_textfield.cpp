@@ -72,9 +72,10 @@ TEST_F(TextField, TheFieldAndItsText) {
 }
 
 TEST_F(TextField, TheCursorBlinksTwiceASecondAndAKeyHidesIt) {
-  EXPECT_EQ(Enter("wait 3\ndump a.raw\nsleep 250\nwait 3\ndump b.raw\nsleep 250\nwait 3\n"
-                  "dump c.raw\ntype q\nwait 3\ndump d.raw\nsleep 500\nwait 3\ndump e.raw\nkey Enter"),
-            "Q");
+  EXPECT_EQ(
+      Enter("wait 3\ndump a.raw\nsleep 250\nwait 3\ndump b.raw\nsleep 250\nwait 3\n"
+            "dump c.raw\ntype q\nwait 3\ndump d.raw\nsleep 500\nwait 3\ndump e.raw\nkey Enter"),
+      "Q");
   // Row 249 is the cursor's alone: the characters take rows 241..248.
   auto at = [&](const char* f, int x) { return ReadDump(f)[249 * ScreenW + x]; };
   EXPECT_EQ(at("a.raw", 275), 1);  // shown from the start
