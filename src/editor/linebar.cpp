@@ -75,7 +75,6 @@ struct RubberBand {
     k.Gjempeker();
     k.MusOmraade(static_cast<uint16_t>((k.xs + 2) * 4 + 2), static_cast<uint16_t>(k.ys + 2),
                  static_cast<uint16_t>((k.xe - 2) * 4), static_cast<uint16_t>(k.ye - 2));
-    Ok = false;
     cs = CellX(k.xpos);
     rs = CellY(k.ypos);
     do {

@@ -43,8 +43,8 @@ struct Turn {
   long double s, c;
 };
 
-// The text as a real number, as Pascal's Val reads one; nothing when it is not a whole number
-// text or lies beyond what a 6-byte real holds.
+// The text as a real number (sign, digits, fraction, exponent), as stored; nothing when the
+// whole text is not one or the number lies beyond what a 6-byte real holds.
 std::optional<long double> ValReal(const std::string& text);
 
 }  // namespace kyvo
