@@ -98,6 +98,14 @@ TEST(Loop, ObjectNumberEntry) {
   g.Run("click 75 55\ntype 03\nkey Esc\nkey Enter\nwait 50");  // Esc is no way out
   EXPECT_EQ(g.k.CurrentIcon, 2);
   EXPECT_EQ(g.k.Tast, 13);
+  // Leading zeros count for nothing and are not written past the field onto the panel.
+  Loop z;
+  z.Objects(5, 0);
+  z.Run("move 400 300\nwait 50");
+  const auto beside = z.Region(94, 40, 150, 70);
+  z.Run("click 75 55\ntype 000000003\nkey Enter\nmove 400 300\nwait 50");
+  EXPECT_EQ(z.k.CurrentIcon, 2);
+  EXPECT_EQ(z.Region(94, 40, 150, 70), beside);
 }
 
 TEST(Loop, StepButtons) {
@@ -267,10 +275,15 @@ TEST(Loop, DeleteAllLeavesOneBlankObject) {
 }
 
 TEST(Loop, QuitOnlyOnYes) {
-  for (const char* answer : {"key n", "key Enter", "key x", "click 580 462"}) {
+  // Key 255 (a no-break space) is no quit either, at the question, in the loop or in a dialog.
+  const std::string goOn[] = {"key Esc\nwait 50\nkey n",     "key Esc\nwait 50\nkey Enter",
+                              "key Esc\nwait 50\nkey x",     "key Esc\nwait 50\nclick 580 462",
+                              "key Esc\nwait 50\nkey \xFF", "key \xFF",
+                              "click 40 95\nwait 50\nkey \xFF"};
+  for (const std::string& script : goOn) {
     Loop e;
-    e.Run(std::string("key Esc\nwait 50\n") + answer + "\nwait 50");
-    EXPECT_NE(e.k.Tast, 255) << answer;
+    e.Run(script + "\nwait 50");  // the loop is still running when the script ends
+    EXPECT_NE(e.k.Tast, 255) << script;
   }
   for (const char* ask : {"key Esc", "click 585 459"}) {
     Session s;

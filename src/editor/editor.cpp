@@ -13,6 +13,12 @@ bool Within(uint16_t x, uint16_t y, uint16_t x1, uint16_t y1, uint16_t x2, uint1
 bool OnPalette(uint16_t x, uint16_t y) { return Within(x, y, 30, 369, 605, 404); }
 bool OnTiles(uint16_t x, uint16_t y) { return Within(x, y, 500, 100, 627, 227); }
 
+// Tast = 255 ends the loop, but 255 is also a key (a no-break space): typed into a command or
+// a dialog it must not end the editor without the question.
+void ClearStrayQuit(uint8_t& tast) {
+  if (tast == 255) tast = 0;
+}
+
 }  // namespace
 
 void Kyvo::Editor() {
@@ -165,6 +171,7 @@ void Kyvo::EditorPass(uint16_t& omx, uint16_t& omy) {
 }
 
 void Kyvo::LeftCommand(int16_t id) {
+  if (id == 6) return AskQuit();
   switch (id) {
     case 0: LoadIconFunc(); break;
     case 1: SaveIconFunc(); break;
@@ -177,7 +184,6 @@ void Kyvo::LeftCommand(int16_t id) {
       Bar(sxs, sys, sxe, sye);
       DrawIcon();
       break;
-    case 6: AskQuit(); break;
     case 7: GridCommand(); break;
     case 8: NewSizeCommand(); break;
     case 9: LoadAPalette(); break;
@@ -221,6 +227,7 @@ void Kyvo::LeftCommand(int16_t id) {
     case 38: DrawFunc = DBAR; break;
     default: break;
   }
+  ClearStrayQuit(Tast);
 }
 
 // Buttons without a right-button command only show their press.
@@ -252,9 +259,11 @@ void Kyvo::RightCommand(int16_t id) {
       break;
     default: break;
   }
+  ClearStrayQuit(Tast);
 }
 
 void Kyvo::KeyCommand(uint8_t key) {
+  if (key == 27) return AskQuit();
   switch (key) {
     case 'L': case 'l': LightButton(0, [&] { LoadIconFunc(); }); break;
     case 'S': case 's': LightButton(1, [&] { SaveIconFunc(); }); break;
@@ -290,9 +299,9 @@ void Kyvo::KeyCommand(uint8_t key) {
       Statusbar();
       break;
     case ' ': LightButton(33, [&] { PickColor(); }); break;
-    case 27: AskQuit(); break;
     default: break;
   }
+  ClearStrayQuit(Tast);
 }
 
 void Kyvo::ExtendedKeyCommand(uint8_t scan) {
@@ -307,6 +316,7 @@ void Kyvo::ExtendedKeyCommand(uint8_t scan) {
     case 83: LightButton(21, [&] { DeleteIcon(); }); break;
     default: break;
   }
+  ClearStrayQuit(Tast);
 }
 
 void Kyvo::GridCommand() {
@@ -319,6 +329,7 @@ void Kyvo::GridCommand() {
 
 void Kyvo::AskQuit() {
   if (Quizbox(500, 430, "Quit?")) Tast = 255;
+  else ClearStrayQuit(Tast);
 }
 
 // Only the current object changes its size; the old pixels stay anchored at the top-left.
