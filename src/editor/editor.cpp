@@ -170,6 +170,8 @@ void Kyvo::EditorPass(uint16_t& omx, uint16_t& omy) {
   }
 }
 
+// The command tables read best one line a command.
+// clang-format off
 void Kyvo::LeftCommand(int16_t id) {
   if (id == 6) return AskQuit();
   switch (id) {
@@ -319,6 +321,8 @@ void Kyvo::ExtendedKeyCommand(uint8_t scan) {
   ClearStrayQuit(Tast);
 }
 
+// clang-format on
+
 void Kyvo::GridCommand() {
   SaveCurrent(Current);
   Grid = !Grid;
@@ -328,8 +332,10 @@ void Kyvo::GridCommand() {
 }
 
 void Kyvo::AskQuit() {
-  if (Quizbox(500, 430, "Quit?")) Tast = 255;
-  else ClearStrayQuit(Tast);
+  if (Quizbox(500, 430, "Quit?"))
+    Tast = 255;
+  else
+    ClearStrayQuit(Tast);
 }
 
 // Only the current object changes its size; the old pixels stay anchored at the top-left.
@@ -367,8 +373,10 @@ void Kyvo::PickColor() {
     }
   } while (Musknapp() == 0);
   Gjempeker();  // the screen's colour, not the pointer's
-  if (Musknapp() == 2) BackColor = GetPixel(xpos, ypos);
-  else RedColor = GetPixel(xpos, ypos);
+  if (Musknapp() == 2)
+    BackColor = GetPixel(xpos, ypos);
+  else
+    RedColor = GetPixel(xpos, ypos);
   WaitRelease();
   SetButton(33, false);
   xpos = 0;
@@ -414,7 +422,8 @@ void Kyvo::TilePreview(bool fill) {
   const uint16_t cols = 128 / BoxWidth, rows = 128 / BoxHeight;
   if (fill) {
     for (uint16_t c = 0; c < cols; c++)
-      for (uint16_t r = 0; r < rows; r++) PutImage(500 + c * BoxWidth, 100 + r * BoxHeight, block, 0);
+      for (uint16_t r = 0; r < rows; r++)
+        PutImage(500 + c * BoxWidth, 100 + r * BoxHeight, block, 0);
   } else {
     const uint16_t c = static_cast<uint16_t>(xpos - 500) / BoxWidth;
     const uint16_t r = static_cast<uint16_t>(ypos - 100) / BoxHeight;
