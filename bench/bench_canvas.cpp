@@ -68,7 +68,12 @@ void StrokeStep(benchmark::State& state) {
   state.counters["per_step"] = benchmark::Counter(
       steps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(StrokeStep)->Arg(DNORMAL)->Arg(DRANDOM)->Arg(DTRANSP)->Arg(DAVERAGE)->Unit(benchmark::kMillisecond);
+BENCHMARK(StrokeStep)
+    ->Arg(DNORMAL)
+    ->Arg(DRANDOM)
+    ->Arg(DTRANSP)
+    ->Arg(DAVERAGE)
+    ->Unit(benchmark::kMillisecond);
 
 // A pass with the pointer still and nothing pressed: it must draw nothing.
 void IdlePass(benchmark::State& state) {

@@ -14,7 +14,9 @@ using test::Session;
 // The loop on the editing screen until the script runs out.
 struct Loop : Editing {
   using Editing::Editing;
-  void Run(const std::string& script) { EXPECT_FALSE(Do(script, [&] { k.Editor(); })); }
+  void Run(const std::string& script) {
+    EXPECT_FALSE(Do(script, [&] { k.Editor(); }));
+  }
   std::string Cell(int c, int r) const {
     return std::to_string(k.xs + 2 + c * k.Res + k.Res / 2) + " " +
            std::to_string(k.ys + 2 + r * k.Res + k.Res / 2);
@@ -46,11 +48,11 @@ std::vector<uint8_t> Readout(const Kyvo& k, const std::string& text) {
 // Presses that must change nothing: compared with the same run without them.
 TEST(Loop, PressesThatDoNothing) {
   const char* presses[] = {
-      "move 245 115\ndown both\nwait 200\nup",         // both buttons in the view
-      "move 585 459\ndown both\nwait 200\nup",         // both buttons on QUIT
-      "click 185 442 right",                           // LOAD has no right-button command
-      "click 238 150",                                 // the ring inside the view's frame
-      "click 75 55",                                   // the object number with one object
+      "move 245 115\ndown both\nwait 200\nup",  // both buttons in the view
+      "move 585 459\ndown both\nwait 200\nup",  // both buttons on QUIT
+      "click 185 442 right",                    // LOAD has no right-button command
+      "click 238 150",                          // the ring inside the view's frame
+      "click 75 55",                            // the object number with one object
   };
   for (const char* press : presses) {
     Loop a, b;
@@ -98,6 +100,14 @@ TEST(Loop, ObjectNumberEntry) {
   g.Run("click 75 55\ntype 03\nkey Esc\nkey Enter\nwait 50");  // Esc is no way out
   EXPECT_EQ(g.k.CurrentIcon, 2);
   EXPECT_EQ(g.k.Tast, 13);
+  // Leading zeros count for nothing and are not written past the field onto the panel.
+  Loop z;
+  z.Objects(5, 0);
+  z.Run("move 400 300\nwait 50");
+  const auto beside = z.Region(94, 40, 150, 70);
+  z.Run("click 75 55\ntype 000000003\nkey Enter\nmove 400 300\nwait 50");
+  EXPECT_EQ(z.k.CurrentIcon, 2);
+  EXPECT_EQ(z.Region(94, 40, 150, 70), beside);
 }
 
 TEST(Loop, StepButtons) {
@@ -129,7 +139,8 @@ TEST(Loop, TilePreviewOfA48x48Object) {
     for (int x = 500; x <= 627; x++) {
       const size_t i = static_cast<size_t>(y * ScreenW + x);
       if (x < 596 && y < 196) {
-        ASSERT_EQ(e.Px(x, y), static_cast<uint8_t>((x - 500) % 48 + 2 * ((y - 100) % 48))) << x << "," << y;
+        ASSERT_EQ(e.Px(x, y), static_cast<uint8_t>((x - 500) % 48 + 2 * ((y - 100) % 48)))
+            << x << "," << y;
       } else {
         changedOutside += e.s.m.screen[i] != before[i];
       }
@@ -157,7 +168,8 @@ TEST(Loop, ReadoutShowsTheCellUnderThePointer) {
   EXPECT_EQ(e.Region(150, 6, 210, 14), Readout(k, ""));
   // During a stroke the readout stands still; it catches up after the release.
   Loop f;
-  f.Run("move " + f.Cell(1, 1) + "\nwait 50\ndown\nmove " + f.Cell(6, 2) + "\nwait 50\ndump mid.raw\nup\nwait 50");
+  f.Run("move " + f.Cell(1, 1) + "\nwait 50\ndown\nmove " + f.Cell(6, 2) +
+        "\nwait 50\ndump mid.raw\nup\nwait 50");
   const std::vector<uint8_t> mid = f.s.dir.Read("mid.raw");
   ASSERT_EQ(mid.size(), 768u + ScreenW * ScreenH);
   std::vector<uint8_t> field;
@@ -194,10 +206,11 @@ TEST(Loop, KeysAndTheirButtons) {
     bool grid, raw;
     uint8_t res;
   };
-  const Case cases[] = {{"key -", 0, false, false, 10}, {"key -\nkey -", 255, false, false, 10},
-                        {"key +", 2, false, false, 10}, {"key g", 1, true, false, 10},
-                        {"key G\nkey g", 1, false, false, 10}, {"key r", 1, false, true, 10},
-                        {"key PgUp", 1, false, false, 11}, {"key PgDn\nkey PgDn", 1, false, false, 8}};
+  const Case cases[] = {
+      {"key -", 0, false, false, 10},        {"key -\nkey -", 255, false, false, 10},
+      {"key +", 2, false, false, 10},        {"key g", 1, true, false, 10},
+      {"key G\nkey g", 1, false, false, 10}, {"key r", 1, false, true, 10},
+      {"key PgUp", 1, false, false, 11},     {"key PgDn\nkey PgDn", 1, false, false, 8}};
   for (const Case& c : cases) {
     Loop e;
     Kyvo& k = e.k;
@@ -267,10 +280,15 @@ TEST(Loop, DeleteAllLeavesOneBlankObject) {
 }
 
 TEST(Loop, QuitOnlyOnYes) {
-  for (const char* answer : {"key n", "key Enter", "key x", "click 580 462"}) {
+  // Key 255 (a no-break space) is no quit either, at the question, in the loop or in a dialog.
+  const std::string goOn[] = {"key Esc\nwait 50\nkey n",       "key Esc\nwait 50\nkey Enter",
+                              "key Esc\nwait 50\nkey x",       "key Esc\nwait 50\nclick 580 462",
+                              "key Esc\nwait 50\nkey \xFF",    "key \xFF",
+                              "click 40 95\nwait 50\nkey \xFF"};
+  for (const std::string& script : goOn) {
     Loop e;
-    e.Run(std::string("key Esc\nwait 50\n") + answer + "\nwait 50");
-    EXPECT_NE(e.k.Tast, 255) << answer;
+    e.Run(script + "\nwait 50");  // the loop is still running when the script ends
+    EXPECT_NE(e.k.Tast, 255) << script;
   }
   for (const char* ask : {"key Esc", "click 585 459"}) {
     Session s;

@@ -13,6 +13,12 @@ bool Within(uint16_t x, uint16_t y, uint16_t x1, uint16_t y1, uint16_t x2, uint1
 bool OnPalette(uint16_t x, uint16_t y) { return Within(x, y, 30, 369, 605, 404); }
 bool OnTiles(uint16_t x, uint16_t y) { return Within(x, y, 500, 100, 627, 227); }
 
+// Tast = 255 ends the loop, but 255 is also a key (a no-break space): typed into a command or
+// a dialog it must not end the editor without the question.
+void ClearStrayQuit(uint8_t& tast) {
+  if (tast == 255) tast = 0;
+}
+
 }  // namespace
 
 void Kyvo::Editor() {
@@ -164,7 +170,10 @@ void Kyvo::EditorPass(uint16_t& omx, uint16_t& omy) {
   }
 }
 
+// The command tables read best one line a command.
+// clang-format off
 void Kyvo::LeftCommand(int16_t id) {
+  if (id == 6) return AskQuit();
   switch (id) {
     case 0: LoadIconFunc(); break;
     case 1: SaveIconFunc(); break;
@@ -177,7 +186,6 @@ void Kyvo::LeftCommand(int16_t id) {
       Bar(sxs, sys, sxe, sye);
       DrawIcon();
       break;
-    case 6: AskQuit(); break;
     case 7: GridCommand(); break;
     case 8: NewSizeCommand(); break;
     case 9: LoadAPalette(); break;
@@ -221,6 +229,7 @@ void Kyvo::LeftCommand(int16_t id) {
     case 38: DrawFunc = DBAR; break;
     default: break;
   }
+  ClearStrayQuit(Tast);
 }
 
 // Buttons without a right-button command only show their press.
@@ -252,9 +261,11 @@ void Kyvo::RightCommand(int16_t id) {
       break;
     default: break;
   }
+  ClearStrayQuit(Tast);
 }
 
 void Kyvo::KeyCommand(uint8_t key) {
+  if (key == 27) return AskQuit();
   switch (key) {
     case 'L': case 'l': LightButton(0, [&] { LoadIconFunc(); }); break;
     case 'S': case 's': LightButton(1, [&] { SaveIconFunc(); }); break;
@@ -290,9 +301,9 @@ void Kyvo::KeyCommand(uint8_t key) {
       Statusbar();
       break;
     case ' ': LightButton(33, [&] { PickColor(); }); break;
-    case 27: AskQuit(); break;
     default: break;
   }
+  ClearStrayQuit(Tast);
 }
 
 void Kyvo::ExtendedKeyCommand(uint8_t scan) {
@@ -307,7 +318,10 @@ void Kyvo::ExtendedKeyCommand(uint8_t scan) {
     case 83: LightButton(21, [&] { DeleteIcon(); }); break;
     default: break;
   }
+  ClearStrayQuit(Tast);
 }
+
+// clang-format on
 
 void Kyvo::GridCommand() {
   SaveCurrent(Current);
@@ -318,7 +332,10 @@ void Kyvo::GridCommand() {
 }
 
 void Kyvo::AskQuit() {
-  if (Quizbox(500, 430, "Quit?")) Tast = 255;
+  if (Quizbox(500, 430, "Quit?"))
+    Tast = 255;
+  else
+    ClearStrayQuit(Tast);
 }
 
 // Only the current object changes its size; the old pixels stay anchored at the top-left.
@@ -356,8 +373,10 @@ void Kyvo::PickColor() {
     }
   } while (Musknapp() == 0);
   Gjempeker();  // the screen's colour, not the pointer's
-  if (Musknapp() == 2) BackColor = GetPixel(xpos, ypos);
-  else RedColor = GetPixel(xpos, ypos);
+  if (Musknapp() == 2)
+    BackColor = GetPixel(xpos, ypos);
+  else
+    RedColor = GetPixel(xpos, ypos);
   WaitRelease();
   SetButton(33, false);
   xpos = 0;
@@ -403,7 +422,8 @@ void Kyvo::TilePreview(bool fill) {
   const uint16_t cols = 128 / BoxWidth, rows = 128 / BoxHeight;
   if (fill) {
     for (uint16_t c = 0; c < cols; c++)
-      for (uint16_t r = 0; r < rows; r++) PutImage(500 + c * BoxWidth, 100 + r * BoxHeight, block, 0);
+      for (uint16_t r = 0; r < rows; r++)
+        PutImage(500 + c * BoxWidth, 100 + r * BoxHeight, block, 0);
   } else {
     const uint16_t c = static_cast<uint16_t>(xpos - 500) / BoxWidth;
     const uint16_t r = static_cast<uint16_t>(ypos - 100) / BoxHeight;
