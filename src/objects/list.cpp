@@ -1,24 +1,122 @@
-// The object list.
+// The object list: one node per object, each owning its image block. The current object's
+// true pixels live in the image box on the screen; SaveCurrent and ShowIcon move them.
+#include <iterator>
+
 #include "editor/kyvo.h"
 
 namespace kyvo {
 
+namespace {
+uint16_t BoxBytes(uint16_t w, uint16_t h) { return static_cast<uint16_t>(ImageBytes(w, h)); }
+}  // namespace
+
 void Kyvo::ResetList() {
   Liste.clear();
-  Liste.push_back(Pekerliste{static_cast<uint16_t>(BoxWidth * BoxHeight + 6), NewBlock(BoxWidth, BoxHeight)});
-  GetImage(sxs, sys, sxe, sye, Liste.front().Iconpeker);
+  Pekerliste node{BoxBytes(BoxWidth, BoxHeight), ImageBlock(BoxBytes(BoxWidth, BoxHeight), 0)};
+  GetImage(sxs, sys, sxe, sye, node.Iconpeker);
+  Liste.push_back(std::move(node));
   Current = Liste.begin();
+  LastIcon = 0;
   CurrentIcon = 0;
+}
+
+void Kyvo::ClearMemory() {
+  Liste.clear();
+  Current = Liste.end();
   LastIcon = 0;
 }
-void Kyvo::ClearMemory() {}
-void Kyvo::NewIcon() {}
-void Kyvo::ShowIcon(ListeNode) {}
-void Kyvo::SaveCurrent(ListeNode) {}
-void Kyvo::InsertIcon() {}
-void Kyvo::DeleteIcon() {}
-void Kyvo::StepBack(int16_t) {}
-void Kyvo::StepForward(int16_t) {}
-bool Kyvo::ListFull() { return false; }
+
+// Callers that can tell the user check ListFull first; this only keeps the limit.
+void Kyvo::NewIcon() {
+  if (ObjectCount() >= MaxObjects) return;
+  Pekerliste node{BoxBytes(BoxWidth, BoxHeight), ImageBlock(BoxBytes(BoxWidth, BoxHeight), 0)};
+  GetImage(sxs, sys, sxe, sye, node.Iconpeker);
+  Current = Liste.insert(std::next(Current), std::move(node));
+  LastIcon++;
+  CurrentIcon++;
+}
+
+void Kyvo::ShowIcon(ListeNode p) { PutImage(sxs, sys, p->Iconpeker, 0); }
+
+void Kyvo::SaveCurrent(ListeNode p) {
+  Gjempeker();  // the pointer's pixels must never enter the object
+  p->Size = BoxBytes(BoxWidth, BoxHeight);
+  p->Iconpeker.resize(p->Size);  // reused in place: its size is the current object's
+  GetImage(sxs, sys, sxe, sye, p->Iconpeker);
+  Vispeker(White);
+}
+
+bool Kyvo::ListFull() {
+  if (ObjectCount() < MaxObjects) return false;
+  MessageBox({"List full", "At most 256 objects"});
+  return true;
+}
+
+void Kyvo::InsertIcon() {
+  if (ListFull() || !Quizbox(40, 90, "Insert?")) return;
+  SaveCurrent(Current);
+  DrawBorders();
+  Pekerliste node{BoxBytes(BoxWidth, BoxHeight), ImageBlock(BoxBytes(BoxWidth, BoxHeight), 0)};
+  GetImage(sxs, sys, sxe, sye, node.Iconpeker);  // the box is blank after DrawBorders
+  Current = Liste.insert(Current, std::move(node));
+  LastIcon++;
+  ShowIcon(Current);
+  DrawIcon();
+  Statusbar();
+}
+
+void Kyvo::DeleteIcon() {
+  if (LastIcon == 0) return;
+  if (!Quizbox(100, 90, "Delete?")) return;
+  if (CurrentIcon > 0) {
+    CurrentIcon--;
+    Current = std::prev(Liste.erase(Current));
+  } else {
+    Current = Liste.erase(Current);
+  }
+  Resize();
+  ShowIcon(Current);
+  DrawIcon();
+  LastIcon--;
+  Statusbar();
+}
+
+void Kyvo::StepBack(int16_t Nr) {
+  if (CurrentIcon <= 0) return;
+  SaveCurrent(Current);
+  while (Nr > 0) {
+    CurrentIcon--;
+    Nr--;
+    --Current;
+    if (CurrentIcon == 0) Nr = 0;
+  }
+  Resize();
+  ShowIcon(Current);
+  DrawIcon();
+  Statusbar();
+  WaitRelease();  // one click, one step
+}
+
+void Kyvo::StepForward(int16_t Nr) {
+  SaveCurrent(Current);
+  if (CurrentIcon < LastIcon) {
+    while (Nr > 0) {
+      CurrentIcon++;
+      Nr--;
+      ++Current;
+      if (CurrentIcon == LastIcon) Nr = 0;
+    }
+    Resize();
+    ShowIcon(Current);
+    DrawIcon();
+  } else if (!ListFull() && Quizbox(33, 70, "New?")) {
+    SaveCurrent(Current);
+    DrawBorders();
+    NewIcon();
+    DrawIcon();
+  }
+  Statusbar();
+  WaitRelease();
+}
 
 }  // namespace kyvo

@@ -19,6 +19,11 @@ const std::map<std::string, std::vector<uint8_t>>& NamedKeys() {
 
 // '#' begins a comment at the start of a line or after white space, so "type A#B" keeps it.
 std::string StripComment(const std::string& line) {
+  size_t start = line.find_first_not_of(" \t");
+  // "key #" types the character itself.
+  if (start != std::string::npos && line.compare(start, 5, "key #") == 0 &&
+      (line.size() == start + 5 || line[start + 5] == ' ' || line[start + 5] == '\t'))
+    return line.substr(0, start + 5);
   for (size_t i = 0; i < line.size(); i++)
     if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t'))
       return line.substr(0, i);

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# kyvo-play's command line: options, exit codes, shot and dump.
+set -u
+play="$1/kyvo-play"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail=0
+check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; fi; }
+
+mkdir "$work/run" "$work/bin"
+printf '\001' >"$work/bin/KYVO.CNF"
+
+# A malformed line is reported with its number before anything runs.
+printf 'wait 3\nmove 10\n' >"$work/bad.txt"
+out=$("$play" --cwd "$work/run" "$work/bad.txt" 2>&1); rc=$?
+check "malformed script exits 2" '[ $rc -eq 2 ]'
+check "malformed script names line 2" '[[ $out == *"line 2"* ]]'
+check "nothing ran" '[ ! -e "$work/run/KYVO.CNF" ]'
+
+# The script runs out while the program runs: message, exit 0. KYVO.CNF found along PATH.
+cd "$work"
+printf 'wait 10\nshot s.png\ndump s.raw\n' | "$play" --cwd "$work/run" --env PATH="$work/bin" - >"$work/out" 2>"$work/err"; rc=$?
+check "script ended exits 0" '[ $rc -eq 0 ]'
+check "script ended message" 'grep -qx "kyvo-play: script ended" "$work/err"'
+check "no dialog when KYVO.CNF is on PATH" '[ ! -s "$work/out" ]'
+check "shot is a 640x480 PNG" '[ "$(od -An -tx1 -j12 -N12 "$work/s.png" | tr -d " \n")" = 4948445200000280000001e0 ]'
+check "dump is DAC plus screen" '[ $(stat -c %s "$work/s.raw") -eq $((768 + 640 * 480)) ]'
+
+# The program's own exit code and console lines.
+"$play" --no-video --cwd "$work/run" --env PATH="$work/bin" "$work/bad.txt" >/dev/null 2>&1
+printf 'wait 1\n' >"$work/ok.txt"
+out=$("$play" --no-video --cwd "$work/run" --env PATH="$work/bin" "$work/ok.txt" 2>/dev/null); rc=$?
+check "no video exits 1" '[ $rc -eq 1 ]'
+check "no video message" '[ "$out" = "ERROR: Graphics driver not installed!" ]'
+out=$("$play" --no-mouse "$work/ok.txt" -- /C 2>/dev/null); rc=$?
+check "no mouse exits 0" '[ $rc -eq 0 ]'
+check "no mouse message" '[ "$out" = "Sorry, a mouse driver is required to use KYVO!" ]'
+printf 'key 2\nwait 5\n' >"$work/dlg.txt"
+"$play" --cwd "$work/run" "$work/dlg.txt" -- -c >/dev/null 2>&1
+check "the dialog writes KYVO.CNF into --cwd" '[ "$(od -An -tu1 "$work/run/KYVO.CNF" | tr -d " ")" = 1 ]'
+
+exit $fail
