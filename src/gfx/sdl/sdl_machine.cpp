@@ -488,7 +488,8 @@ void SdlMachine::ClrScr() {
   }
 }
 
-// What the system could hand out without swapping, capped to the status bar's 9 digits.
+// What the system could hand out without swapping. The status bar has room for 8 digits
+// before its colour indicator at x = 600.
 uint32_t SdlMachine::MaxAvail() {
   unsigned long long bytes = 0;
   if (FILE* f = std::fopen("/proc/meminfo", "r")) {
@@ -500,7 +501,7 @@ uint32_t SdlMachine::MaxAvail() {
   }
   struct sysinfo si;
   if (bytes == 0 && sysinfo(&si) == 0) bytes = static_cast<unsigned long long>(si.freeram) * si.mem_unit;
-  return static_cast<uint32_t>(std::min<unsigned long long>(bytes, 999999999));
+  return static_cast<uint32_t>(std::min<unsigned long long>(bytes, 99999999));
 }
 
 bool SdlMachine::TakeCloseRequest() {
