@@ -315,5 +315,14 @@ TEST_F(PaletteEditor, LoadPalShowsTheMainScreenInTheNewPaletteWithTheSamePixels)
   EXPECT_EQ(Pal, want);
 }
 
+TEST(EditPal, TheMainScreenIsDrawnAgainWithTheEditedPalette) {
+  test::Session s;
+  // Size dialog, EDIT PAL, red of entry 0 to 63, close, quit.
+  ASSERT_EQ(s.Run("key x\nclick 55 464\nmove 190 86\ndown\nwait\nup\n" + Close + "key Esc\nkey y"), 0);
+  EXPECT_EQ(s.k->Pal[0], (Farger{63, 0, 0}));
+  EXPECT_EQ(s.k->Knapp[2].tekst, "COPY");  // the main screen's buttons again
+  EXPECT_EQ(s.k->Knapp[2].x1, 255);
+}
+
 }  // namespace
 }  // namespace kyvo
