@@ -86,7 +86,8 @@ TEST(Canvas, DrawIconPaintsEveryCellFromTheBox) {
             want = k.Black;
           else
             want = colour((x - k.xs - 2) / R, (y - k.ys - 2) / R);
-          ASSERT_EQ(e.Px(x, y), want) << w << "x" << h << " grid " << grid << " at " << x << "," << y;
+          ASSERT_EQ(e.Px(x, y), want)
+              << w << "x" << h << " grid " << grid << " at " << x << "," << y;
         }
     }
 }
@@ -111,11 +112,21 @@ TEST(Canvas, ZoomSteps) {
     k.Res = z.from;
     k.DrawBorders();
     switch (z.op) {
-      case 'I': k.ZoomIn(); break;
-      case 'O': k.ZoomOut(); break;
-      case 'X': k.ZoomMax(); break;
-      case 'N': k.ZoomMin(); break;
-      case 'R': k.Resize(); break;
+      case 'I':
+        k.ZoomIn();
+        break;
+      case 'O':
+        k.ZoomOut();
+        break;
+      case 'X':
+        k.ZoomMax();
+        break;
+      case 'N':
+        k.ZoomMin();
+        break;
+      case 'R':
+        k.Resize();
+        break;
     }
     EXPECT_EQ(k.Res, z.to) << z.w << "x" << z.h << " at " << int(z.from) << " " << z.op;
   }
@@ -152,7 +163,8 @@ TEST(Canvas, ForeignSizesKeepAUsableZoom) {
     uint16_t w, h;
     uint8_t resize, max, min;
   };
-  const Case cases[] = {{400, 400, 1, 1, 1}, {200, 100, 1, 1, 1}, {7, 5, 10, 47, 2}, {1, 1, 10, 255, 2}};
+  const Case cases[] = {
+      {400, 400, 1, 1, 1}, {200, 100, 1, 1, 1}, {7, 5, 10, 47, 2}, {1, 1, 10, 255, 2}};
   for (const Case& c : cases) {
     Editing e;
     Kyvo& k = e.k;

@@ -139,6 +139,22 @@ TEST(List, ObjectsOfDifferentSizesEachAtTheirOwnSize) {
   EXPECT_EQ(k.Liste.back().Size, 32 * 8 + 6);
 }
 
+TEST(List, RefusedQuestionsChangeNothing) {
+  for (int which = 0; which < 3; which++) {
+    Editing e;
+    Kyvo& k = e.k;
+    e.Objects(3, 2);
+    ASSERT_TRUE(e.Do("key n", [&] {
+      which == 0 ? k.StepForward(1) : which == 1 ? k.InsertIcon() : k.DeleteIcon();
+    }));
+    EXPECT_EQ(e.s.m.KeysQueued(), 0u) << which;  // the question was asked and answered
+    EXPECT_EQ(e.Colours(), (std::vector<int>{10, 11, 12})) << which;
+    EXPECT_EQ(k.CurrentIcon, 2);
+    EXPECT_EQ(k.LastIcon, 2);
+    EXPECT_EQ(e.Px(k.sxs, k.sys), 12);
+  }
+}
+
 // The list holds at most 256 objects: adding more is refused with a message, nothing changes.
 TEST(List, NoMoreThan256Objects) {
   Editing e;

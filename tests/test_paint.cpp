@@ -37,8 +37,11 @@ TEST(Paint, CellMappingAtTheEdgesOfTheView) {
     k.SetFillStyle(1, 40);
     const auto before = e.s.m.screen;
     // The ring inside the inner frame and the frame itself are outside the view.
-    for (auto [x, y] : {std::pair<int, int>{k.xs + 1, k.ys + 50}, {k.xe - 1, k.ys + 50},
-                        {k.xs + 50, k.ys + 1}, {k.xs + 50, k.ye - 1}, {k.xs, k.ys + 50}})
+    for (auto [x, y] : {std::pair<int, int>{k.xs + 1, k.ys + 50},
+                        {k.xe - 1, k.ys + 50},
+                        {k.xs + 50, k.ys + 1},
+                        {k.xs + 50, k.ye - 1},
+                        {k.xs, k.ys + 50}})
       k.DrawPixel(static_cast<uint16_t>(x), static_cast<uint16_t>(y));
     EXPECT_TRUE(e.s.m.screen == before) << grid;
     k.DrawPixel(k.xe - 2, k.ye - 2);
@@ -80,7 +83,7 @@ TEST(Paint, TransparentBlendRoundsHalfToEven) {
   struct Case {
     int trsp, top, under, want;
   };
-  const Case cases[] = {{50, 63, 0, 32}, {50, 1, 0, 0},  {50, 3, 0, 2},
+  const Case cases[] = {{50, 63, 0, 32}, {50, 1, 0, 0},   {50, 3, 0, 2},
                         {50, 5, 0, 2},   {30, 63, 0, 19}, {98, 0, 63, 1}};
   for (const Case& c : cases) {
     Greys e;
@@ -111,8 +114,8 @@ TEST(Paint, BlurWeighsTheEightNeighbours) {
     int want;
   };
   const Case cases[] = {
-      {50, 63, {}, 32},                // 31.5 rounds to even
-      {50, 0, {63}, 4},                // 3.9375
+      {50, 63, {}, 32},  // 31.5 rounds to even
+      {50, 0, {63}, 4},  // 3.9375
       {50, 63, {63, 63, 63, 63, 63, 63, 63, 63}, 63},
       {2, 7, {63, 63, 63, 63, 4}, 31},  // exactly 31.5, but the stored factors make it less
   };
@@ -122,7 +125,8 @@ TEST(Paint, BlurWeighsTheEightNeighbours) {
     e.Threshold(c.threshold);
     k.DrawMode = DAVERAGE;
     e.Set(5, 5, static_cast<uint8_t>(c.centre));
-    const std::pair<int, int> at[8] = {{5, 4}, {4, 5}, {6, 5}, {5, 6}, {4, 4}, {6, 4}, {4, 6}, {6, 6}};
+    const std::pair<int, int> at[8] = {{5, 4}, {4, 5}, {6, 5}, {5, 6},
+                                       {4, 4}, {6, 4}, {4, 6}, {6, 6}};
     for (size_t i = 0; i < c.around.size(); i++)
       e.Set(at[i].first, at[i].second, static_cast<uint8_t>(c.around[i]));
     k.DrawPixel(e.X(5), e.Y(5));
@@ -139,9 +143,9 @@ TEST(Paint, BlurOfTheCornerReadsTheBlackRing) {
   for (int r = 0; r < 16; r++)
     for (int c = 0; c < 16; c++) e.Set(c, r, 63);
   k.DrawMode = DAVERAGE;
-  k.DrawPixelSm(k.sxs, k.sys);            // 31.5 + 3 x 3.9375 = 43.3125
-  k.DrawPixelSm(k.sxe, k.sys + 5);        // 31.5 + 5 x 3.9375 = 51.1875
-  k.DrawPixelSm(k.sxs + 5, k.sys + 5);    // all inside: 63
+  k.DrawPixelSm(k.sxs, k.sys);          // 31.5 + 3 x 3.9375 = 43.3125
+  k.DrawPixelSm(k.sxe, k.sys + 5);      // 31.5 + 5 x 3.9375 = 51.1875
+  k.DrawPixelSm(k.sxs + 5, k.sys + 5);  // all inside: 63
   EXPECT_EQ(e.Obj(0, 0), 43);
   EXPECT_EQ(e.Obj(15, 5), 51);
   EXPECT_EQ(e.Obj(5, 5), 63);

@@ -108,9 +108,14 @@ int16_t Kyvo::LesTall(int16_t x, int16_t y) {
       }
     }
     switch (blink.Step(Ticks())) {
-      case CursorBlink::On: cursor(White); break;
-      case CursorBlink::Off: cursor(Black); break;
-      case CursorBlink::None: break;
+      case CursorBlink::On:
+        cursor(White);
+        break;
+      case CursorBlink::Off:
+        cursor(Black);
+        break;
+      case CursorBlink::None:
+        break;
     }
   }
   if (Tast == 27 || text.empty()) return 0;
@@ -137,8 +142,10 @@ bool Kyvo::Quizbox(int16_t x, int16_t y, const std::string& txt) {
 
   // The press or key that opened the box, and keys typed ahead of it, are not the answer.
   for (;;) {
-    if (KeyPressed()) ReadKey();
-    else if (Musknapp() == 0) break;
+    if (KeyPressed())
+      ReadKey();
+    else if (Musknapp() == 0)
+      break;
   }
   Vispeker(White);
   bool clicked = false;

@@ -108,11 +108,20 @@ void Kyvo::Skjermen() {
     }
     GfxFunction glyph;
     switch (b.glyph) {
-      case Left: glyph = [this](int16_t X, int16_t Y) { GfxPilVenstre(X, Y); }; break;
-      case Right: glyph = [this](int16_t X, int16_t Y) { GfxPilHoire(X, Y); }; break;
-      case Up: glyph = [this](int16_t X, int16_t Y) { GfxPilOpp(X, Y); }; break;
-      case Down: glyph = [this](int16_t X, int16_t Y) { GfxPilNed(X, Y); }; break;
-      case NoGlyph: break;
+      case Left:
+        glyph = [this](int16_t X, int16_t Y) { GfxPilVenstre(X, Y); };
+        break;
+      case Right:
+        glyph = [this](int16_t X, int16_t Y) { GfxPilHoire(X, Y); };
+        break;
+      case Up:
+        glyph = [this](int16_t X, int16_t Y) { GfxPilOpp(X, Y); };
+        break;
+      case Down:
+        glyph = [this](int16_t X, int16_t Y) { GfxPilNed(X, Y); };
+        break;
+      case NoGlyph:
+        break;
     }
     InitButtonFunc(id, b.x1, b.y1, b.x2, b.y2, std::move(glyph), b.kind, b.group);
   };

@@ -6,7 +6,9 @@
 namespace kyvo {
 namespace {
 
-uint8_t Level(const Farger& e, int k) { return k == 0 ? e.RgbRed : k == 1 ? e.RgbGreen : e.RgbBlue; }
+uint8_t Level(const Farger& e, int k) {
+  return k == 0 ? e.RgbRed : k == 1 ? e.RgbGreen : e.RgbBlue;
+}
 
 }  // namespace
 
@@ -14,7 +16,8 @@ uint8_t Kyvo::NewColour(uint16_t px, uint16_t py) {
   const uint8_t u = GetPixel(px, py);
   uint8_t v[3];
   switch (DrawMode) {
-    case DNORMAL: return static_cast<uint8_t>(RedColor);
+    case DNORMAL:
+      return static_cast<uint8_t>(RedColor);
     case DRANDOM: {
       const uint16_t lo = std::min(RedColor, BackColor), hi = std::max(RedColor, BackColor);
       return static_cast<uint8_t>(lo + Random(hi - lo + 1u));
@@ -22,14 +25,16 @@ uint8_t Kyvo::NewColour(uint16_t px, uint16_t py) {
     case DTRANSP:
       // The weighted sum is exact; only the division by 100 is floating point.
       for (int k = 0; k < 3; k++) {
-        const long sum = TrspVal * Level(Pal[RedColor & 255], k) + (100 - TrspVal) * Level(Pal[u], k);
+        const long sum =
+            TrspVal * Level(Pal[RedColor & 255], k) + (100 - TrspVal) * Level(Pal[u], k);
         v[k] = static_cast<uint8_t>(RoundEven(static_cast<long double>(sum) / 100.0L));
       }
       break;
     case DAVERAGE: {
       // All nine pixels are read before P is written; outside the object lies the black ring.
-      const uint8_t n[8] = {GetPixel(px, py - 1),     GetPixel(px - 1, py),     GetPixel(px + 1, py),
-                            GetPixel(px, py + 1),     GetPixel(px - 1, py - 1), GetPixel(px + 1, py - 1),
+      const uint8_t n[8] = {GetPixel(px, py - 1),     GetPixel(px - 1, py),
+                            GetPixel(px + 1, py),     GetPixel(px, py + 1),
+                            GetPixel(px - 1, py - 1), GetPixel(px + 1, py - 1),
                             GetPixel(px - 1, py + 1), GetPixel(px + 1, py + 1)};
       for (int k = 0; k < 3; k++) {
         long sum = 0;

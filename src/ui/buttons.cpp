@@ -5,7 +5,14 @@ namespace kyvo {
 void Knapper::InitButton(uint8_t id, uint16_t xs, uint16_t ys, uint16_t xe, uint16_t ye,
                          const std::string& txt, Funk Fu, uint8_t Gnr) {
   if (id > Maxknapper) return;
-  Knapp[id] = KnappInfo{xs, ys, xe, ye, txt.substr(0, 30), nullptr, Fu, false,
+  Knapp[id] = KnappInfo{xs,
+                        ys,
+                        xe,
+                        ye,
+                        txt.substr(0, 30),
+                        nullptr,
+                        Fu,
+                        false,
                         static_cast<uint8_t>(Fu == GROUP ? Gnr : 0)};
   DrawButton(id);
 }
@@ -13,8 +20,8 @@ void Knapper::InitButton(uint8_t id, uint16_t xs, uint16_t ys, uint16_t xe, uint
 void Knapper::InitButtonFunc(uint8_t id, uint16_t xs, uint16_t ys, uint16_t xe, uint16_t ye,
                              GfxFunction Gfx, Funk Fu, uint8_t Gnr) {
   if (id > Maxknapper) return;
-  Knapp[id] = KnappInfo{xs, ys, xe, ye, "", std::move(Gfx), Fu, false,
-                        static_cast<uint8_t>(Fu == GROUP ? Gnr : 0)};
+  Knapp[id] = KnappInfo{
+      xs, ys, xe, ye, "", std::move(Gfx), Fu, false, static_cast<uint8_t>(Fu == GROUP ? Gnr : 0)};
   DrawButton(id);
 }
 
@@ -29,8 +36,8 @@ void Knapper::DrawButton(uint8_t id) {
   }
   SetColor(txtcol);
   SetTextJustify(1, 1);
-  OutTextXY(static_cast<uint16_t>(k.x1 + k.x2) / 2 + d, static_cast<uint16_t>(k.y1 + k.y2) / 2 + 1 + d,
-            k.tekst);
+  OutTextXY(static_cast<uint16_t>(k.x1 + k.x2) / 2 + d,
+            static_cast<uint16_t>(k.y1 + k.y2) / 2 + 1 + d, k.tekst);
   SetTextJustify(0, 2);
 }
 
@@ -57,14 +64,14 @@ int16_t Knapper::CheckButtons(int16_t x, int16_t y) {
         k.inne = true;
         DrawButton(static_cast<uint8_t>(id));
         for (int o = 0; o <= Maxknapper; o++) {
-          // A free slot has nothing on the screen to release.
-          if (o == id || Knapp[o].func == DISABLED || Knapp[o].groupnr != k.groupnr) continue;
+          if (o == id || Knapp[o].groupnr != k.groupnr) continue;
           Knapp[o].inne = false;
           DrawButton(static_cast<uint8_t>(o));
         }
         WaitRelease();
         break;
-      case DISABLED: break;
+      case DISABLED:
+        break;
     }
     return static_cast<int16_t>(id);
   }

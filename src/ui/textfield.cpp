@@ -41,9 +41,14 @@ std::string Grafikk::LesStreng(uint16_t xx, uint16_t yy, uint16_t fwidth, uint16
       }
     }
     switch (blink.Step(Ticks())) {
-      case CursorBlink::On: cursor(light); break;
-      case CursorBlink::Off: cursor(dark); break;
-      case CursorBlink::None: break;
+      case CursorBlink::On:
+        cursor(light);
+        break;
+      case CursorBlink::Off:
+        cursor(dark);
+        break;
+      case CursorBlink::None:
+        break;
     }
   }
   return key == 13 ? text : "";
