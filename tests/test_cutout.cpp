@@ -196,6 +196,9 @@ TEST(Cutout, PicturesFromCommonToolsGiveThePieceUnderTheFrame) {
   Cutout t;
   const Bytes file = Fixture("grid.bmp");
   t.Picture(file);
+  t.PaintBox(77);
+  t.k.SaveCurrent(t.k.Current);
+  const ImageBlock before = t.k.Current->Iconpeker;
   t.Cut(false, 3, 5);
   auto pic = Read(file);
   for (int r = 0; r < 16; r++)
@@ -204,6 +207,8 @@ TEST(Cutout, PicturesFromCommonToolsGiveThePieceUnderTheFrame) {
       const Farger want = GridColour(3 + c, 5 + r);
       ASSERT_TRUE(got.r / 4 == want.RgbRed && got.g / 4 == want.RgbGreen && got.b / 4 == want.RgbBlue);
     }
+  t.k.UndoIconFunc();  // the cut-out can be undone
+  EXPECT_EQ(t.k.Current->Iconpeker, before);
 }
 
 TEST(Cutout, EveryVariantOfTheSuitePictureCutsTheSamePiece) {
