@@ -45,7 +45,7 @@ TEST(DirList, ParentAndShownNames) {
   EXPECT_EQ(ParentDir("/"), "/");
   EXPECT_EQ(ShownName("SPRITE.KYV", 22), "SPRITE.KYV");
   EXPECT_EQ(ShownName(std::string(22, 'x'), 22), std::string(22, 'x'));
-  EXPECT_EQ(ShownName(std::string(23, 'x'), 22), std::string(21, 'x') + "\xAF");
+  EXPECT_EQ(ShownName(std::string(23, 'x'), 22), std::string(21, 'x') + "\x1A");
 }
 
 // A script machine that can act when a button goes down or a key is read.

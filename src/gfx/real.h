@@ -29,6 +29,6 @@ inline int64_t RoundEven(long double v) {
 }
 
 // Drops the fraction, towards zero.
-inline int64_t TruncZ(long double v) { return static_cast<int64_t>(std::trunc(v)); }
+inline int64_t TruncZ(long double v) { return static_cast<int64_t>(v); }  // the cast truncates
 
 }  // namespace kyvo

@@ -136,7 +136,7 @@ std::string ParentDir(const std::string& dir) {
 
 std::string ShownName(const std::string& name, size_t width) {
   if (name.size() <= width) return name;
-  return name.substr(0, width - 1) + "\xAF";  // the font's right guillemet
+  return name.substr(0, width - 1) + "\x1A";  // the font's right arrow
 }
 
 }  // namespace kyvo
