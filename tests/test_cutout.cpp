@@ -89,20 +89,20 @@ TEST(Bmp, SizesRowsAndFileLengths) {
     ASSERT_TRUE(p.ok() && p->refused.empty());
     EXPECT_EQ(p->height, h);
     for (int y = 0; y < 10; y++)
-      for (int x = 0; x < 30; x++) ASSERT_EQ(p->pixels[static_cast<size_t>(y * 30 + x)], Pattern(x, y));
+      for (int x = 0; x < 30; x++)
+        ASSERT_EQ(p->pixels[static_cast<size_t>(y * 30 + x)], Pattern(x, y));
     EXPECT_EQ(p->colours[17].b, 255 - 17);
   }
 }
 
 TEST(Bmp, SuitePicturesAreReadAsTheSameOrRefused) {
   // These hold the same indices in their top-left 16 x 16, whatever their headers.
-  const char* same[] = {"g/pal8.bmp",          "g/pal8-0.bmp",         "g/pal8os2.bmp",
-                        "g/pal8topdown.bmp",   "g/pal8v4.bmp",         "g/pal8v5.bmp",
-                        "g/pal8w124.bmp",      "g/pal8w125.bmp",       "g/pal8w126.bmp",
-                        "q/pal8offs.bmp",      "q/pal8os2-hs.bmp",     "q/pal8os2-sz.bmp",
-                        "q/pal8os2sp.bmp",     "q/pal8os2v2-16.bmp",   "q/pal8os2v2-40sz.bmp",
-                        "q/pal8os2v2-sz.bmp",  "q/pal8os2v2.bmp",      "q/pal8oversizepal.bmp",
-                        "b/badpalettesize.bmp"};
+  const char* same[] = {
+      "g/pal8.bmp",      "g/pal8-0.bmp",          "g/pal8os2.bmp",        "g/pal8topdown.bmp",
+      "g/pal8v4.bmp",    "g/pal8v5.bmp",          "g/pal8w124.bmp",       "g/pal8w125.bmp",
+      "g/pal8w126.bmp",  "q/pal8offs.bmp",        "q/pal8os2-hs.bmp",     "q/pal8os2-sz.bmp",
+      "q/pal8os2sp.bmp", "q/pal8os2v2-16.bmp",    "q/pal8os2v2-40sz.bmp", "q/pal8os2v2-sz.bmp",
+      "q/pal8os2v2.bmp", "q/pal8oversizepal.bmp", "b/badpalettesize.bmp"};
   auto corner = [](const BmpPicture& p) {
     Bytes c;
     for (int y = 0; y < 16; y++)
@@ -117,7 +117,8 @@ TEST(Bmp, SuitePicturesAreReadAsTheSameOrRefused) {
     ASSERT_EQ(p->refused, "") << f;
     EXPECT_EQ(corner(*p), corner(*ref)) << f;
     for (int i = 0; i < 252; i++)
-      ASSERT_TRUE(p->colours[i].r == ref->colours[i].r && p->colours[i].b == ref->colours[i].b) << f << " " << i;
+      ASSERT_TRUE(p->colours[i].r == ref->colours[i].r && p->colours[i].b == ref->colours[i].b)
+          << f << " " << i;
   }
   const std::pair<const char*, std::string> others[] = {
       {"g/pal8gs.bmp", ""},
@@ -166,10 +167,13 @@ struct Cutout : Editing {
   }
   // Picks the picture, then clicks at (x, y), where the frame's corner goes.
   void Cut(bool adapt, int x, int y, const std::string& more = "") {
-    ASSERT_TRUE(Do("click 250 175\n" + more + "click " + std::to_string(x) + " " + std::to_string(y),
-                   [&] { k.KlippFraFil(adapt); }));
+    ASSERT_TRUE(
+        Do("click 250 175\n" + more + "click " + std::to_string(x) + " " + std::to_string(y),
+           [&] { k.KlippFraFil(adapt); }));
   }
-  uint8_t At(int c, int r) const { return k.Current->Iconpeker[4 + static_cast<size_t>(r * k.BoxWidth + c)]; }
+  uint8_t At(int c, int r) const {
+    return k.Current->Iconpeker[4 + static_cast<size_t>(r * k.BoxWidth + c)];
+  }
 };
 
 TEST(Cutout, PicturesFromCommonToolsGiveThePieceUnderTheFrame) {
@@ -205,7 +209,8 @@ TEST(Cutout, PicturesFromCommonToolsGiveThePieceUnderTheFrame) {
     for (int c = 0; c < 16; c++) {
       const Rgb8 got = pic->colours[t.At(c, r)];
       const Farger want = GridColour(3 + c, 5 + r);
-      ASSERT_TRUE(got.r / 4 == want.RgbRed && got.g / 4 == want.RgbGreen && got.b / 4 == want.RgbBlue);
+      ASSERT_TRUE(got.r / 4 == want.RgbRed && got.g / 4 == want.RgbGreen &&
+                  got.b / 4 == want.RgbBlue);
     }
   t.k.UndoIconFunc();  // the cut-out can be undone
   EXPECT_EQ(t.k.Current->Iconpeker, before);
@@ -219,9 +224,9 @@ TEST(Cutout, EveryVariantOfTheSuitePictureCutsTheSamePiece) {
     return t.k.Current->Iconpeker;
   };
   const ImageBlock plain = piece("g/pal8.bmp", false), adapted = piece("g/pal8.bmp", true);
-  for (const char* f : {"g/pal8-0.bmp", "g/pal8os2.bmp", "g/pal8topdown.bmp", "g/pal8v4.bmp",
-                        "g/pal8v5.bmp", "g/pal8w124.bmp", "g/pal8w125.bmp", "g/pal8w126.bmp",
-                        "q/pal8offs.bmp"}) {
+  for (const char* f :
+       {"g/pal8-0.bmp", "g/pal8os2.bmp", "g/pal8topdown.bmp", "g/pal8v4.bmp", "g/pal8v5.bmp",
+        "g/pal8w124.bmp", "g/pal8w125.bmp", "g/pal8w126.bmp", "q/pal8offs.bmp"}) {
     EXPECT_EQ(piece(f, false), plain) << f;
     EXPECT_EQ(piece(f, true), adapted) << f;
   }
@@ -234,7 +239,8 @@ TEST(Cutout, ASmallPictureHoldsTheFrameAtTheCorner) {
   EXPECT_EQ(t.k.xpos, 0);
   EXPECT_EQ(t.k.ypos, 0);
   for (int r = 0; r < 64; r++)
-    for (int c = 0; c < 64; c++) ASSERT_EQ(t.At(c, r), c < 40 && r < 40 ? Pattern(c, r) : 0) << c << "," << r;
+    for (int c = 0; c < 64; c++)
+      ASSERT_EQ(t.At(c, r), c < 40 && r < 40 ? Pattern(c, r) : 0) << c << "," << r;
 }
 
 TEST(Cutout, RefusedPicturesLeaveTheObjectAsItWas) {
@@ -249,7 +255,8 @@ TEST(Cutout, RefusedPicturesLeaveTheObjectAsItWas) {
     t.Objects({{16, 16}, {8, 8}}, 1);
     const ImageBlock before = k.Current->Iconpeker;
     t.Picture(bytes);
-    ASSERT_TRUE(t.Do("click 250 175\ndump refused.raw\nclick 10 10", [&] { k.KlippFraFil(false); }));
+    ASSERT_TRUE(
+        t.Do("click 250 175\ndump refused.raw\nclick 10 10", [&] { k.KlippFraFil(false); }));
     EXPECT_EQ(k.Current->Iconpeker, before);
     EXPECT_EQ(k.ObjectCount(), 2);
     EXPECT_EQ(k.BoxWidth, 8);

@@ -31,7 +31,8 @@ TEST(DirList, SortsByBytesAndLeavesOutHiddenAndSpecialEntries) {
   // "*.*" takes names without a dot too; a file matching two patterns comes twice.
   l = ListDirectory(dir.path.string(), {"*.*", "*.TXT"});
   ASSERT_TRUE(l.ok());
-  EXPECT_EQ(l->files, (Names{"B.kyv", "a", "a.KYV", "ab.kyv", "link.kyv", "x.txt", "x.txt", "z.kyv"}));
+  EXPECT_EQ(l->files,
+            (Names{"B.kyv", "a", "a.KYV", "ab.kyv", "link.kyv", "x.txt", "x.txt", "z.kyv"}));
 
   auto root = ListDirectory("/", {"*.*"});
   ASSERT_TRUE(root.ok());

@@ -86,7 +86,9 @@ struct Files : Editing {
     for (const auto& n : k.Liste) b.push_back(n.Iconpeker);
     return b;
   }
-  void Load(const std::string& script) { ASSERT_TRUE(Do(script, [&] { k.LoadIconFunc(); })); }
+  void Load(const std::string& script) {
+    ASSERT_TRUE(Do(script, [&] { k.LoadIconFunc(); }));
+  }
   void Save(const std::string& name) {
     ASSERT_TRUE(Do("type " + name + "\nkey Enter", [&] { k.SaveIconFunc(); }));
   }

@@ -44,19 +44,43 @@ struct Case {
 
 TEST(RawImport, ObjectsComeFromTheirPlacesInTheFile) {
   const Case cases[] = {
-      {"three objects", 768, {"3", "0", "16", "16", "0"}, 16, 16, {{0, 256}, {256, 256}, {512, 256}}},
-      {"more asked than there are", 768, {"9", "0", "16", "16", "0"}, 16, 16, {{0, 256}, {256, 256}, {512, 256}}},
-      {"odd sizes cut to even", 768, {"3", "0", "15", "9", "0"}, 14, 8, {{0, 112}, {112, 112}, {224, 112}}},
+      {"three objects",
+       768,
+       {"3", "0", "16", "16", "0"},
+       16,
+       16,
+       {{0, 256}, {256, 256}, {512, 256}}},
+      {"more asked than there are",
+       768,
+       {"9", "0", "16", "16", "0"},
+       16,
+       16,
+       {{0, 256}, {256, 256}, {512, 256}}},
+      {"odd sizes cut to even",
+       768,
+       {"3", "0", "15", "9", "0"},
+       14,
+       8,
+       {{0, 112}, {112, 112}, {224, 112}}},
       {"start at the end", 768, {"5", "768", "16", "16", "0"}, 16, 16, {{0, 0}}},
       {"start offset", 300, {"5", "10", "16", "16", "0"}, 16, 16, {{10, 256}}},
       {"tail too short to read", 300, {"5", "0", "16", "16", "0"}, 16, 16, {{0, 256}}},
       {"one short object", 100, {"5", "0", "16", "16", "0"}, 16, 16, {{0, 100}}},
       {"skip, then short", 600, {"5", "0", "16", "16", "100"}, 16, 16, {{0, 256}, {356, 244}}},
-      {"skip too long is not made", 512, {"5", "0", "16", "16", "300"}, 16, 16, {{0, 256}, {256, 256}}},
+      {"skip too long is not made",
+       512,
+       {"5", "0", "16", "16", "300"},
+       16,
+       16,
+       {{0, 256}, {256, 256}}},
       {"skip to the very end", 512, {"5", "0", "16", "16", "256"}, 16, 16, {{0, 256}, {512, 0}}},
       {"negative skip", 512, {"5", "0", "16", "16", "-50"}, 16, 16, {{0, 256}, {256, 256}}},
       // Entries out of range are asked again, each in an empty field.
-      {"asked again", 768, {"2", "-5", "769", "0", "1", "-4", "65", "16", "1X", "8", "0"}, 16, 8,
+      {"asked again",
+       768,
+       {"2", "-5", "769", "0", "1", "-4", "65", "16", "1X", "8", "0"},
+       16,
+       8,
        {{0, 128}, {128, 128}}},
   };
   for (const Case& c : cases) {
@@ -68,7 +92,8 @@ TEST(RawImport, ObjectsComeFromTheirPlacesInTheFile) {
     ASSERT_EQ(got.size(), c.objects.size()) << c.what;
     for (size_t i = 0; i < got.size(); i++) {
       Bytes want(static_cast<size_t>(c.w) * c.h, 0);
-      std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(c.objects[i].from), c.objects[i].len, want.begin());
+      std::copy_n(file.begin() + static_cast<std::ptrdiff_t>(c.objects[i].from), c.objects[i].len,
+                  want.begin());
       EXPECT_EQ(got[i], want) << c.what << ", object " << i;
     }
     Kyvo& k = t.k;
@@ -93,7 +118,8 @@ TEST(RawImport, StopsAtTheListsLimit) {
 }
 
 TEST(RawImport, NoCountKeepsTheSequence) {
-  for (const std::vector<std::string>& entries : {std::vector<std::string>{"0"}, {""}, {"-3"}, {"AB"}}) {
+  for (const std::vector<std::string>& entries :
+       {std::vector<std::string>{"0"}, {""}, {"-3"}, {"AB"}}) {
     Import t;
     t.Objects({{16, 16}, {32, 8}}, 1);
     const auto before = t.Pixels();

@@ -91,7 +91,8 @@ IoResult<BmpPicture> ReadBmp(const ByteSource& src) {
   if (data < table) return refuse("Error. Not a BMP picture...");
   count = std::min<int64_t>(count, (data - table) / entry);
   const int64_t rowBytes = (w + 3) / 4 * 4;
-  if (table + count * entry > src.size || data + rowBytes * rows > src.size) return refuse(BmpTooShort);
+  if (table + count * entry > src.size || data + rowBytes * rows > src.size)
+    return refuse(BmpTooShort);
 
   uint8_t raw[256 * 4];
   if (auto r = ReadAt(src, table, raw, static_cast<size_t>(count * entry)); !r.ok()) return r.error;

@@ -31,9 +31,9 @@ struct Rgb8 {
 };
 
 struct BmpPicture {
-  bool sized = false;             // width and height were read: the size readouts show them
-  int32_t width = 0, height = 0;  // as stored; a negative height is a top-down picture
-  std::string refused;            // why it cannot be cut from; empty when it was read
+  bool sized = false;               // width and height were read: the size readouts show them
+  int32_t width = 0, height = 0;    // as stored; a negative height is a top-down picture
+  std::string refused;              // why it cannot be cut from; empty when it was read
   std::array<Rgb8, 256> colours{};  // entries the file does not hold stay black
   std::vector<uint8_t> pixels;      // width x |height| indices, the top row first
   int32_t Rows() const { return height < 0 ? -height : height; }

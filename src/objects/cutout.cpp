@@ -1,5 +1,6 @@
 // Cutting an object out of a BMP picture.
 #include <algorithm>
+#include <filesystem>
 
 #include "editor/kyvo.h"
 #include "objects/bmp.h"
@@ -68,8 +69,8 @@ void Kyvo::KlippFraFil(bool AdaptBMP) {
     if (!pic.ok()) {
       MainMouseAfterSelector();
       Vispeker(White);
-      const size_t slash = Bilnavn.rfind('/');
-      MessageBox({"Cut BMP", "Cannot read " + Bilnavn.substr(slash + 1), pic.error.Reason()});
+      const std::string name = std::filesystem::path(Bilnavn).filename().string();
+      MessageBox({"Cut BMP", "Cannot read " + name, pic.error.Reason()});
       Gjempeker();
     } else {
       SetTextJustify(0, 2);

@@ -1,13 +1,10 @@
 // Object files and raw files.
+#include <filesystem>
+
 #include "editor/kyvo.h"
 #include "objects/kyvfile.h"
 
 namespace kyvo {
-
-static std::string BaseName(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 void Kyvo::SaveIconFunc() {
   SaveCurrent(Current);
@@ -27,7 +24,9 @@ void Kyvo::SaveIconFunc() {
     auto saved = SaveIcons();
     if (saved.ok() && RawSave) saved = SaveRawIcons();
     if (!saved.ok())
-      MessageBox({"Save Object File", "Cannot write " + BaseName(saved.error.file), saved.error.Reason()});
+      MessageBox({"Save Object File",
+                  "Cannot write " + std::filesystem::path(saved.error.file).filename().string(),
+                  saved.error.Reason()});
   }
   DrawBorders();
   ShowIcon(Current);
@@ -54,12 +53,15 @@ IoResult<bool> Kyvo::SaveRawIcons() {
 void Kyvo::LoadIconFunc() {
   SaveCurrent(Current);
   Gjempeker();
-  Filnavn = GetFileName(200, 100, "*.KYV", White, FinnFarge(63, 63, 0, Pal), FinnFarge(0, 0, 20, Pal));
+  Filnavn =
+      GetFileName(200, 100, "*.KYV", White, FinnFarge(63, 63, 0, Pal), FinnFarge(0, 0, 20, Pal));
   MainMouseAfterSelector();
   Vispeker(White);
   if (!Filnavn.empty()) {
     if (auto loaded = LoadIcon(); !loaded.ok())
-      MessageBox({"Load Object File", "Cannot load " + BaseName(Filnavn), loaded.error.Reason()});
+      MessageBox({"Load Object File",
+                  "Cannot load " + std::filesystem::path(Filnavn).filename().string(),
+                  loaded.error.Reason()});
   }
   Resize();
   PutImage(sxs, sys, Current->Iconpeker, 0);

@@ -1,5 +1,6 @@
 // The raw import filter: a new sequence sliced out of any file.
 #include <algorithm>
+#include <filesystem>
 
 #include "editor/kyvo.h"
 
@@ -17,8 +18,6 @@ int32_t Number(const std::string& s) {
   }
   return static_cast<int32_t>(s[0] == '-' ? -v : v);
 }
-
-std::string BaseName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 void DrawDialog(Kyvo& k, int64_t fileSize) {
   k.Gjempeker();
@@ -85,11 +84,14 @@ IoResult<bool> ReadObjects(Kyvo& k, DosFile& RawFile, int64_t fileSize, Slicing 
 void Kyvo::RawImport() {
   SaveCurrent(Current);
   Gjempeker();
-  Filnavn = GetFileName(200, 100, "*.*", White, FinnFarge(63, 63, 0, Pal), FinnFarge(0, 0, 20, Pal));
+  Filnavn =
+      GetFileName(200, 100, "*.*", White, FinnFarge(63, 63, 0, Pal), FinnFarge(0, 0, 20, Pal));
   MainMouseAfterSelector();
   Vispeker(White);
   auto fail = [&](const IoError& e, bool lost) {
-    std::vector<std::string> lines = {"Raw Import Filter", "Cannot read " + BaseName(Filnavn), e.Reason()};
+    std::vector<std::string> lines = {
+        "Raw Import Filter", "Cannot read " + std::filesystem::path(Filnavn).filename().string(),
+        e.Reason()};
     if (lost) lines.push_back("The objects read so far are kept.");
     MessageBox(lines);
   };
@@ -103,7 +105,8 @@ void Kyvo::RawImport() {
 
     // A negative count imports nothing, like 0.
     Slicing s{};
-    s.NrObj = static_cast<uint16_t>(std::clamp(Number(LesStreng(325, 240, 8, 8, 4, true)), 0, 65535));
+    s.NrObj =
+        static_cast<uint16_t>(std::clamp(Number(LesStreng(325, 240, 8, 8, 4, true)), 0, 65535));
     if (s.NrObj == 0) return;
     ClearMemory();  // from here on the old sequence is gone
     do s.SOfs = Number(LesStreng(325, 255, 8, 8, 7, true));
