@@ -31,7 +31,8 @@ TEST(DirList, SortsByBytesAndLeavesOutHiddenAndSpecialEntries) {
   // "*.*" takes names without a dot too; a file matching two patterns comes twice.
   l = ListDirectory(dir.path.string(), {"*.*", "*.TXT"});
   ASSERT_TRUE(l.ok());
-  EXPECT_EQ(l->files, (Names{"B.kyv", "a", "a.KYV", "ab.kyv", "link.kyv", "x.txt", "x.txt", "z.kyv"}));
+  EXPECT_EQ(l->files,
+            (Names{"B.kyv", "a", "a.KYV", "ab.kyv", "link.kyv", "x.txt", "x.txt", "z.kyv"}));
 
   auto root = ListDirectory("/", {"*.*"});
   ASSERT_TRUE(root.ok());
@@ -45,7 +46,7 @@ TEST(DirList, ParentAndShownNames) {
   EXPECT_EQ(ParentDir("/"), "/");
   EXPECT_EQ(ShownName("SPRITE.KYV", 22), "SPRITE.KYV");
   EXPECT_EQ(ShownName(std::string(22, 'x'), 22), std::string(22, 'x'));
-  EXPECT_EQ(ShownName(std::string(23, 'x'), 22), std::string(21, 'x') + "\xAF");
+  EXPECT_EQ(ShownName(std::string(23, 'x'), 22), std::string(21, 'x') + "\x1A");
 }
 
 // A script machine that can act when a button goes down or a key is read.

@@ -203,6 +203,12 @@ class Kyvo : public Knapper {
     MusOmraade(4, 1, 2524, 478);
     Musfart(5, 10);
   }
+  // The same after the file selector (two driver units a column), the pointer kept in place.
+  void MainMouseAfterSelector() {
+    const uint16_t x = MusX();
+    MainMouse();
+    MusXYPos(static_cast<uint16_t>(x * 2), MusY());
+  }
 };
 
 }  // namespace kyvo

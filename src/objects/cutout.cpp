@@ -1,8 +1,103 @@
 // Cutting an object out of a BMP picture.
+#include <algorithm>
+#include <filesystem>
+
 #include "editor/kyvo.h"
+#include "objects/bmp.h"
 
 namespace kyvo {
 
-void Kyvo::KlippFraFil(bool) {}
+static IoResult<BmpPicture> ReadPicture(const std::string& path) {
+  DosFile f;
+  if (auto r = f.Open(path); !r.ok()) return r.error;
+  auto size = f.Size();
+  if (!size.ok()) return size.error;
+  auto pic = ReadBmp(FileSource(f, *size));
+  if (!pic.ok()) return pic;
+  if (auto r = f.Close(); !r.ok()) return r.error;
+  return pic;
+}
+
+// Shows the picture upright at the top-left corner and moves a white frame of the object's
+// size over it with the mouse; a left click leaves the piece under it in the current object.
+static void ChoosePiece(Kyvo& k, const BmpPicture& pic, bool AdaptBMP) {
+  std::array<uint8_t, 256> ColTable;
+  for (int i = 0; i < 256; i++) {
+    const Rgb8& c = pic.colours[static_cast<size_t>(i)];
+    ColTable[static_cast<size_t>(i)] =
+        AdaptBMP ? Grafikk::FinnFarge(c.r / 4, c.g / 4, c.b / 4, k.Pal) : static_cast<uint8_t>(i);
+  }
+  const int W = pic.width, H = pic.Rows();
+  for (int y = 0; y < H; y++) {
+    const uint8_t* row = pic.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(W);
+    for (int x = 0; x < W; x++) k.PutPixel(x, y, ColTable[row[x]]);
+  }
+
+  // The frame's top-left corner stays where the whole frame lies on the picture, or at 0.
+  const int rx = std::max(W - k.BoxWidth, 0), ry = std::max(H - k.BoxHeight, 0);
+  k.MusOmraade(0, 0, static_cast<uint16_t>(rx * 4), static_cast<uint16_t>(ry));
+  k.Musfart(5, 10);
+  k.MusXYPos(0, 0);
+  ImageBlock& piece = k.Current->Iconpeker;
+  auto capture = [&] {
+    k.xpos = static_cast<uint16_t>(k.MusX() / 4);
+    k.ypos = k.MusY();
+    const int x2 = k.xpos + k.BoxWidth - 1, y2 = k.ypos + k.BoxHeight - 1;
+    k.GetImage(k.xpos, k.ypos, x2, y2, piece);
+    k.SetColor(k.White);
+    k.Rectangle(k.xpos, k.ypos, x2, y2);
+  };
+  capture();
+  while (k.Musknapp() != 1) {
+    if (k.MusX() / 4 != k.xpos || k.MusY() != k.ypos) {
+      k.PutImage(k.xpos, k.ypos, piece, 0);  // wipes the frame
+      capture();
+    }
+  }
+  k.WaitRelease();
+}
+
+void Kyvo::KlippFraFil(bool AdaptBMP) {
+  SaveCurrent(Current);
+  GetUndo();
+  Gjempeker();
+  const std::string Bilnavn =
+      GetFileName(200, 100, "*.bmp", White, FinnFarge(63, 63, 0, Pal), FinnFarge(0, 0, 20, Pal));
+  if (!Bilnavn.empty()) {
+    ClearDevice();
+    auto pic = ReadPicture(Bilnavn);
+    if (!pic.ok()) {
+      MainMouseAfterSelector();
+      Vispeker(White);
+      const std::string name = std::filesystem::path(Bilnavn).filename().string();
+      MessageBox({"Cut BMP", "Cannot read " + name, pic.error.Reason()});
+      Gjempeker();
+    } else {
+      SetTextJustify(0, 2);
+      SetTextStyle(0, 0, 0);
+      SetColor(White);
+      if (pic->sized) {
+        OutTextXY(500, 10, "Xsize: " + std::to_string(pic->width));
+        OutTextXY(500, 20, "Ysize: " + std::to_string(pic->height));
+      }
+      if (!pic->refused.empty()) {
+        OutTextXY(200, 200, pic->refused);
+        while (Musknapp() != 1) {
+        }
+        WaitRelease();
+      } else {
+        ChoosePiece(*this, *pic, AdaptBMP);
+      }
+    }
+  }
+  Skjermen();
+  Resize();
+  Gjempeker();
+  PutImage(sxs, sys, Current->Iconpeker, 0);
+  Vispeker(White);
+  DrawIcon();
+  Statusbar();
+  MainMouse();
+}
 
 }  // namespace kyvo

@@ -3,6 +3,24 @@
 
 namespace kyvo {
 
-void Kyvo::LoadAPalette() {}
+// Loading a palette changes no pixel: the objects keep their colour indices.
+void Kyvo::LoadAPalette() {
+  SaveCurrent(Current);
+  Gjempeker();
+  Palnavn = GetFileName(200, 100, "*.SVP;*.BMP;*.LBM", White, FinnFarge(63, 63, 0, Pal),
+                        FinnFarge(0, 0, 20, Pal));
+  if (!Palnavn.empty()) LoadChosenPalette(*this, Palnavn, Pal);
+  Vispeker(White);
+  if (!Palnavn.empty()) {
+    ClearDevice();
+    VGASetAllPalette(Pal);
+    Skjermen();
+  }
+  Resize();
+  PutImage(sxs, sys, Current->Iconpeker, 0);
+  DrawIcon();
+  Statusbar();
+  MainMouse();
+}
 
 }  // namespace kyvo

@@ -22,6 +22,9 @@ IoResult<bool> LoadRGB(const std::string& Loadpalette, VGAPaletteType& Til);
 // Reads a palette by the extension of the name (SVP, BMP, LBM, compared without regard to
 // case). An unknown extension is no error and leaves Pal unchanged.
 IoResult<bool> LoadPaletteFile(const std::string& PalNavn, VGAPaletteType& Pal);
+// LoadPaletteFile for a name just chosen in the file selector: a failure is shown in a
+// message box and leaves Pal as it was. The pointer is hidden before and after.
+void LoadChosenPalette(Grafikk& g, const std::string& name, VGAPaletteType& Pal);
 
 class PalEdit {
  public:

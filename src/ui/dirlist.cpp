@@ -21,7 +21,8 @@ static bool Match(const char* p, const char* n) {
       }
     }
     if (!*n) return false;
-    if (*p != '?' && std::tolower(static_cast<unsigned char>(*p)) != std::tolower(static_cast<unsigned char>(*n)))
+    if (*p != '?' && std::tolower(static_cast<unsigned char>(*p)) !=
+                         std::tolower(static_cast<unsigned char>(*n)))
       return false;
   }
   return !*n;
@@ -31,7 +32,8 @@ bool MatchPattern(const std::string& pattern, const std::string& name) {
   return Match(pattern == "*.*" ? "*" : pattern.c_str(), name.c_str());
 }
 
-IoResult<DirListing> ListDirectory(const std::string& dir, const std::vector<std::string>& patterns) {
+IoResult<DirListing> ListDirectory(const std::string& dir,
+                                   const std::vector<std::string>& patterns) {
   DIR* d = opendir(dir.c_str());
   if (!d) return IoError{"chdir", dir, errno};
   DirListing list;
@@ -46,8 +48,10 @@ IoResult<DirListing> ListDirectory(const std::string& dir, const std::vector<std
     if (name[0] == '.') continue;
     struct stat st;
     if (fstatat(dirfd(d), e->d_name, &st, 0) != 0) continue;
-    if (S_ISDIR(st.st_mode)) list.dirs.push_back(name);
-    else if (S_ISREG(st.st_mode)) files.push_back(name);
+    if (S_ISDIR(st.st_mode))
+      list.dirs.push_back(name);
+    else if (S_ISREG(st.st_mode))
+      files.push_back(name);
   }
   closedir(d);
   // std::string compares bytes as unsigned values, a prefix first.
@@ -124,7 +128,8 @@ std::vector<Drive> FindDrives() {
   add("/", "/");
   std::string home = Dos::GetEnv("HOME");
   struct stat st;
-  if (!home.empty() && home != "/" && stat(home.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) add(home, "~");
+  if (!home.empty() && home != "/" && stat(home.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    add(home, "~");
   return drives;
 }
 
@@ -136,7 +141,7 @@ std::string ParentDir(const std::string& dir) {
 
 std::string ShownName(const std::string& name, size_t width) {
   if (name.size() <= width) return name;
-  return name.substr(0, width - 1) + "\xAF";  // the font's right guillemet
+  return name.substr(0, width - 1) + "\x1A";  // the font's right arrow
 }
 
 }  // namespace kyvo

@@ -17,7 +17,8 @@ struct DirListing {
 };
 // Hidden names (starting with a dot) and anything but regular files and directories are left
 // out. The error comes from opening the directory.
-IoResult<DirListing> ListDirectory(const std::string& dir, const std::vector<std::string>& patterns);
+IoResult<DirListing> ListDirectory(const std::string& dir,
+                                   const std::vector<std::string>& patterns);
 
 struct Drive {
   std::string path;   // ending in '/'

@@ -5,8 +5,8 @@
 namespace kyvo {
 namespace {
 
-constexpr int ListLen = 17;    // rows shown
-constexpr int ListStart = 40;  // from the window's top edge to the first row
+constexpr int ListLen = 17;       // rows shown
+constexpr int ListStart = 40;     // from the window's top edge to the first row
 constexpr size_t NameChars = 22;  // what fits across the list in the 8 x 8 font
 
 struct Selector {
@@ -140,8 +140,10 @@ struct Selector {
 
     WildList.emplace_back();
     for (char c : wildcards) {
-      if (c == ';') WildList.emplace_back();
-      else WildList.back() += c;
+      if (c == ';')
+        WildList.emplace_back();
+      else
+        WildList.back() += c;
     }
     FindDrives();
     GetFilesNDirs(ListDirectory(Dos::CurDir(), WildList));

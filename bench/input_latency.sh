@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# Input-to-present latency of the real window under Xvfb. Presses in the magnified view (the
+# program idle before each) and held-button motions into the next cell, each timed to the
+# present that shows the painted cell: from just before xdotool sends the input (wall clock,
+# an upper bound) and from the SDL event's own timestamp. One display frame is 16.7 ms.
+# Usage: bench/input_latency.sh BUILD_DIR [PAIRS]   (PAIRS presses and as many motions, <= 128)
+set -euo pipefail
+build=$(cd "${1:?usage: input_latency.sh BUILD_DIR [PAIRS]}" && pwd)
+pairs=${2:-40}
+src=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+xpid='' kpid=''
+cleanup() {
+  [[ -n $kpid ]] && kill "$kpid" 2>/dev/null
+  [[ -n $xpid ]] && kill "$xpid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "input_latency: $*" >&2; exit 1; }
+
+g++ -std=c++17 -shared -fPIC -O2 $(sdl2-config --cflags) "$src/latency/present_shim.cpp" \
+  -o "$work/shim.so" -ldl || fail "cannot build the shim"
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xpid=$!
+for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
+[[ -s $work/display ]] || fail "Xvfb did not start"
+export DISPLAY=:$(head -n1 "$work/display")
+
+mkdir "$work/run"
+printf '\0' >"$work/run/KYVO.CNF"
+log=$work/latency.log
+: >"$log"
+(cd "$work/run" && KYVO_LATENCY_LOG=$log LD_PRELOAD=$work/shim.so exec "$build/kyvo" \
+  </dev/null >"$work/kyvo.out" 2>&1) &
+kpid=$!
+wid=$(timeout 10 xdotool search --sync --name '^KYVO$' | head -n1) || fail "no window named KYVO"
+width=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
+scale=$((width / 640))
+at() { xdotool mousemove --window "$wid" $(($1 * scale + scale / 2)) $(($2 * scale + scale / 2)); }
+now() { date +%s%N; }
+# Waits for the shim's next line; prints wall-clock ms since $1 and the SDL-timestamp ms.
+measured() {
+  local want=$2
+  for _ in $(seq 200); do
+    (($(wc -l <"$log") >= want)) && break
+    sleep 0.005
+  done
+  (($(wc -l <"$log") >= want)) || fail "no present showed input $want"
+  sed -n "${want}p" "$log" | awk -v t0="$1" '{ printf "%.2f %d\n", ($1 - t0) / 1e6, $2 }'
+}
+
+xdotool windowfocus --sync "$wid" key x  # the size dialog: a key gives 16 x 16 at zoom 10
+sleep 0.5
+n=0
+for ((i = 0; i < pairs; i++)); do
+  c=$((i % 16)) r=$((2 * (i / 16)))
+  x=$((247 + 10 * c)) y=$((111 + 10 * r))  # right part of cell (c, r): the sample lies left of the arrow
+  at "$x" "$y"
+  sleep 0.3  # idle: the program sleeps in its event wait
+  t0=$(now)
+  xdotool mousedown 1
+  n=$((n + 1))
+  echo "press $(measured "$t0" "$n")" >>"$work/results"
+  t0=$(now)
+  at "$x" $((y + 10))  # into the cell below, button held
+  n=$((n + 1))
+  echo "motion $(measured "$t0" "$n")" >>"$work/results"
+  xdotool mouseup 1
+  sleep 0.05
+done
+xdotool key Escape
+sleep 0.3
+xdotool key y
+
+stats() {
+  awk -v k="$1" -v f="$2" '$1 == k { print $f }' "$work/results" | sort -n |
+    awk '{ v[NR] = $1 } END { printf "median %.1f ms, max %.1f ms (n=%d)", v[int((NR + 1) / 2)], v[NR], NR }'
+}
+for kind in press motion; do
+  echo "$kind: from xdotool $(stats $kind 2); from the SDL event $(stats $kind 3)"
+done

@@ -1,0 +1,13 @@
+// The cut-out's BMP reader on any bytes: no crash, and a picture it accepts is whole.
+#include <cstdlib>
+
+#include "objects/bmp.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  auto pic = kyvo::ReadBmp(kyvo::MemorySource(data, size, "fuzz"));
+  if (!pic.ok() || !pic->refused.empty()) return 0;
+  const int64_t w = pic->width, rows = pic->Rows();
+  if (w < 1 || w > kyvo::MaxPictureW || rows < 1 || rows > kyvo::MaxPictureH) abort();
+  if (pic->pixels.size() != static_cast<size_t>(w * rows)) abort();
+  return 0;
+}

@@ -1,0 +1,23 @@
+// The object file: the image blocks of the sequence back to back, with no header, count or
+// end mark; each block is u16 width-1, u16 height-1 (little-endian), the pixels row by row
+// and two trailing bytes.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "gfx/dos.h"
+
+namespace kyvo {
+
+constexpr size_t MaxFileObjects = 256;
+constexpr uint32_t MaxObjectSide = 64;
+constexpr uint32_t MaxObjectFileBytes = MaxFileObjects * (MaxObjectSide * MaxObjectSide + 6);
+
+// Splits a whole object file into its blocks, each kept byte for byte, after checking all of
+// it: at least one block, none cut short, every side even and 2..64, at most 256 blocks.
+// A refusal names the file and the first bad object (counted from 1, as the editor shows).
+IoResult<std::vector<ImageBlock>> DecodeObjectFile(const std::vector<uint8_t>& bytes,
+                                                   const std::string& name);
+
+}  // namespace kyvo

@@ -1,0 +1,230 @@
+// Object files and raw files: layout, round trips, refused files and failed saves.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "editing.h"
+#include "objects/kyvfile.h"
+
+namespace kyvo {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using test::Editing;
+
+Bytes Block(uint16_t w, uint16_t h, uint8_t colour, uint8_t t1 = 0, uint8_t t2 = 0) {
+  Bytes b = NewBlock(w, h, colour);
+  b[b.size() - 2] = t1;
+  b[b.size() - 1] = t2;
+  return b;
+}
+Bytes Cat(std::initializer_list<Bytes> parts) {
+  Bytes all;
+  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
+  return all;
+}
+Bytes Fixture(const char* name) {
+  std::ifstream f(std::string(KYVO_TEST_DATA) + "/" + name, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(f), {});
+}
+
+TEST(ObjectFile, DecodeKeepsEveryBlockByteForByte) {
+  const Bytes file = Fixture("mixed.kyv");
+  auto blocks = DecodeObjectFile(file, "mixed.kyv");
+  ASSERT_TRUE(blocks.ok()) << blocks.error.Reason();
+  ASSERT_EQ(blocks->size(), 3u);
+  EXPECT_EQ(BlockWidth((*blocks)[1]), 32u);
+  EXPECT_EQ(BlockHeight((*blocks)[1]), 8u);
+  Bytes again;
+  for (const auto& b : *blocks) again.insert(again.end(), b.begin(), b.end());
+  EXPECT_EQ(again, file);
+
+  Bytes full;
+  for (int i = 0; i < 256; i++) full = Cat({full, Block(2, 2, static_cast<uint8_t>(i))});
+  EXPECT_TRUE(DecodeObjectFile(full, "F").ok());
+}
+
+TEST(ObjectFile, RefusesBadFilesNamingTheObject) {
+  Bytes many;
+  for (int i = 0; i < 257; i++) many = Cat({many, Block(2, 2, 1)});
+  const Bytes good = Block(16, 16, 1);
+  Bytes cut = Cat({good, Block(8, 8, 2)});
+  cut.pop_back();
+  struct Case {
+    Bytes bytes;
+    std::string why;
+  } cases[] = {
+      {{}, "the file is empty"},
+      {Cat({good, {7, 0, 7}}), "object 2 ends inside its header"},
+      {cut, "object 2 is cut short"},
+      {Bytes(good.begin(), good.end() - 1), "object 1 is cut short"},
+      {Block(15, 16, 1), "object 1 is 15 x 16: sides must be even, 2 to 64"},
+      {Cat({good, Block(16, 66, 1)}), "object 2 is 16 x 66: sides must be even, 2 to 64"},
+      {Block(1, 2, 1), "object 1 is 1 x 2: sides must be even, 2 to 64"},
+      {{0xFF, 0xFF, 0xFF, 0xFF, 0, 0}, "object 1 is 65536 x 65536: sides must be even, 2 to 64"},
+      {many, "more than 256 objects"},
+  };
+  for (const Case& c : cases) {
+    auto r = DecodeObjectFile(c.bytes, "X.KYV");
+    ASSERT_FALSE(r.ok()) << c.why;
+    EXPECT_EQ(r.error.Reason(), c.why);
+    EXPECT_EQ(r.error.file, "X.KYV");
+  }
+}
+
+// The selector at (200, 100) lists "/", "~" (HOME is the test directory), "..", then the
+// object files in byte order: row 3 is the first file.
+struct Files : Editing {
+  test::ScopedEnv home{"HOME", s.dir.path.string()};
+  static std::string PickRow(int r) { return "click 250 " + std::to_string(145 + 10 * r); }
+  std::vector<Bytes> Blocks() const {
+    std::vector<Bytes> b;
+    for (const auto& n : k.Liste) b.push_back(n.Iconpeker);
+    return b;
+  }
+  void Load(const std::string& script) {
+    ASSERT_TRUE(Do(script, [&] { k.LoadIconFunc(); }));
+  }
+  void Save(const std::string& name) {
+    ASSERT_TRUE(Do("type " + name + "\nkey Enter", [&] { k.SaveIconFunc(); }));
+  }
+  // The screen without the pointer.
+  std::array<uint8_t, ScreenW * ScreenH> Screen() {
+    k.Gjempeker();
+    auto shot = s.m.screen;
+    k.Vispeker(k.White);
+    return shot;
+  }
+};
+
+TEST(ObjectFile, LoadingAndSavingAgainGivesTheSameBytes) {
+  Files f;
+  Kyvo& k = f.k;
+  const Bytes file = Fixture("mixed.kyv");
+  f.s.dir.Write("MIXED.KYV", file);
+  f.Load(f.PickRow(3));
+  ASSERT_EQ(k.ObjectCount(), 3);
+  EXPECT_EQ(k.LastIcon, 2);
+  EXPECT_EQ(k.CurrentIcon, 0);
+  EXPECT_EQ(k.Current, k.Liste.begin());
+  EXPECT_EQ(k.BoxWidth, 16);  // the first object, shown in the image box
+  EXPECT_EQ(f.Px(k.sxs + 1, k.sys), file[5]);
+  EXPECT_EQ(k.Liste.back().Size, 2 * 64 + 6);
+
+  k.RawSave = true;
+  f.Save("again");
+  EXPECT_EQ(f.s.dir.Read("AGAIN.KYV"), file);
+  Bytes raw;
+  size_t pos = 0;
+  for (auto [w, h] : {std::pair{16, 16}, {32, 8}, {2, 64}}) {
+    raw.insert(raw.end(), file.begin() + pos + 4, file.begin() + pos + 4 + w * h);
+    pos += w * h + 6;
+  }
+  EXPECT_EQ(f.s.dir.Read("AGAIN.RAW"), raw);
+  EXPECT_EQ(k.Filnavn, "AGAIN.RAW");
+}
+
+TEST(ObjectFile, ThreeObjectsGiveTheFileSizesAndTheRawNote) {
+  Files f;
+  Kyvo& k = f.k;
+  f.Objects(3);
+  k.RawSave = true;
+  ASSERT_TRUE(f.Do("type sprite\ndump window.raw\nkey Enter", [&] { k.SaveIconFunc(); }));
+  EXPECT_EQ(f.s.dir.Read("SPRITE.KYV").size(), 786u);
+  EXPECT_EQ(f.s.dir.Read("SPRITE.RAW").size(), 768u);
+  // The note is written in Black, centred on column 320 at row 270.
+  const Bytes dump = f.s.dir.Read("window.raw");
+  int minx = 640, maxx = 0;
+  for (int y = 270; y < 278; y++)
+    for (int x = 200; x < 440; x++)
+      if (dump[768 + y * 640 + x] == k.Black) minx = std::min(minx, x), maxx = std::max(maxx, x);
+  EXPECT_GE(minx, 320 - 11 * 8);
+  EXPECT_LT(minx, 320 - 10 * 8);
+  EXPECT_LT(maxx, 320 + 11 * 8);
+  EXPECT_GT(maxx, 320 + 10 * 8);
+}
+
+TEST(ObjectFile, ARefusedFileLeavesSequenceAndScreenAsTheyWere) {
+  Files f;
+  Kyvo& k = f.k;
+  f.Objects({{16, 16}, {32, 8}}, 1);
+  k.Statusbar();
+  const auto blocks = f.Blocks();
+  const auto screen = f.Screen();
+  Bytes odd = Cat({Block(16, 16, 1), Block(15, 8, 2)});
+  const std::pair<const char*, Bytes> files[] = {
+      {"EMPTY.KYV", {}}, {"ODD.KYV", odd}, {"SHORT.KYV", Bytes(odd.begin(), odd.begin() + 100)}};
+  for (const auto& [name, bytes] : files) {
+    std::filesystem::remove_all(f.s.dir.path / "X.KYV");
+    f.s.dir.Write("X.KYV", bytes);
+    f.Load(f.PickRow(3) + "\ndump box.raw\nkey Enter");  // Enter closes the message
+    EXPECT_EQ(f.Blocks(), blocks) << name;
+    EXPECT_EQ(k.CurrentIcon, 1);
+    EXPECT_EQ(k.LastIcon, 1);
+    EXPECT_EQ(&*k.Current, &k.Liste.back());
+    EXPECT_EQ(k.BoxWidth, 32);
+    const auto now = f.Screen();
+    for (int i = 0; i < ScreenW * ScreenH; i++)
+      ASSERT_EQ(now[i], screen[i]) << name << " at " << i % ScreenW << "," << i / ScreenW;
+    const Bytes box = f.s.dir.Read("box.raw");
+    int shown = 0;  // the message covered the middle of the screen
+    for (int y = 220; y < 260; y++)
+      for (int x = 220; x < 420; x++) shown += box[768 + y * 640 + x] != now[y * 640 + x];
+    EXPECT_GT(shown, 2000) << name;
+  }
+}
+
+// RLIMIT_FSIZE makes writes fail for root too, as a full disk would.
+struct FileSizeLimit {
+  rlimit old{};
+  explicit FileSizeLimit(rlim_t bytes) {
+    signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit lim = old;
+    lim.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lim);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
+};
+
+TEST(ObjectFile, AFailedSaveKeepsTheOldFileAndTheEditorGoesOn) {
+  Files f;
+  Kyvo& k = f.k;
+  f.Objects(3);
+  const Bytes old = {1, 2, 3};
+  f.s.dir.Write("SPRITE.KYV", old);
+  auto entries = [&] {
+    int n = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(f.s.dir.path)) n++;
+    return n;
+  };
+  const int before = entries();
+  {
+    FileSizeLimit limit(500);
+    ASSERT_TRUE(f.Do("type sprite\nkey Enter\nkey Enter", [&] { k.SaveIconFunc(); }));
+  }
+  EXPECT_EQ(f.s.dir.Read("SPRITE.KYV"), old);
+  EXPECT_EQ(entries(), before);  // no temporary file left behind
+
+  // A directory where the file should go, and a name in a missing directory.
+  std::filesystem::create_directory(f.s.dir.path / "DIR.KYV");
+  ASSERT_TRUE(f.Do("type dir\nkey Enter\nkey Enter", [&] { k.SaveIconFunc(); }));
+  EXPECT_TRUE(std::filesystem::is_directory(f.s.dir.path / "DIR.KYV"));
+  k.Filnavn = "nodir/X.KYV";
+  EXPECT_FALSE(k.SaveIcons().ok());
+  EXPECT_EQ(k.ObjectCount(), 3);
+
+  if (geteuid() != 0) {
+    chmod(f.s.dir.path.c_str(), 0555);
+    ASSERT_TRUE(f.Do("type sprite\nkey Enter\nkey Enter", [&] { k.SaveIconFunc(); }));
+    chmod(f.s.dir.path.c_str(), 0755);
+    EXPECT_EQ(f.s.dir.Read("SPRITE.KYV"), old);
+  }
+}
+
+}  // namespace
+}  // namespace kyvo
