@@ -67,7 +67,8 @@ uint8_t ConsoleKey() {
   std::fflush(stdout);
   unsigned char c = '3';
   const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &savedTty) == 0;
-  struct sigaction restore {}, old[3];
+  struct sigaction restore = {};
+  struct sigaction old[3];
   const int signals[3] = {SIGINT, SIGTERM, SIGHUP};
   if (tty) {
     restore.sa_handler = RestoreTtyAndDie;
@@ -149,7 +150,8 @@ struct SdlMachine::Impl {
     SDL_Rect a;
     const int s = Fit(top, &a), w = ScreenW * s, h = ScreenH * s;
     SDL_SetWindowSize(win, w, h);
-    SDL_SetWindowPosition(win, a.x + std::max(0, (a.w - w) / 2), a.y + top + std::max(0, (a.h - top - h) / 2));
+    SDL_SetWindowPosition(win, a.x + std::max(0, (a.w - w) / 2),
+                          a.y + top + std::max(0, (a.h - top - h) / 2));
   }
 
   void Layout(SDL_Surface* s) {
@@ -162,7 +164,8 @@ struct SdlMachine::Impl {
     firstCol = std::max(0, offX);
     int end = std::min(surfW, offX + ScreenW * scale);
     columns.clear();
-    for (int x = firstCol; x < end; x++) columns.push_back(static_cast<uint16_t>((x - offX) / scale));
+    for (int x = firstCol; x < end; x++)
+      columns.push_back(static_cast<uint16_t>((x - offX) / scale));
     rowPixels.resize(columns.size());
   }
 
@@ -175,9 +178,10 @@ struct SdlMachine::Impl {
     const int bpp = s->format->BytesPerPixel;
     auto* dst = static_cast<uint8_t*>(s->pixels) + top * s->pitch + firstCol * bpp;
     const int n = static_cast<int>(columns.size());
-    SDL_ConvertPixels(n, 1, SDL_PIXELFORMAT_XRGB8888, rowPixels.data(), n * 4, s->format->format, dst,
-                      s->pitch);
-    for (int r = top + 1; r < bottom; r++) std::memcpy(dst + (r - top) * s->pitch, dst, static_cast<size_t>(n * bpp));
+    SDL_ConvertPixels(n, 1, SDL_PIXELFORMAT_XRGB8888, rowPixels.data(), n * 4, s->format->format,
+                      dst, s->pitch);
+    for (int r = top + 1; r < bottom; r++)
+      std::memcpy(dst + (r - top) * s->pitch, dst, static_cast<size_t>(n * bpp));
   }
 
   void Present() {
@@ -193,7 +197,9 @@ struct SdlMachine::Impl {
     }
     const bool dacChanged = redrawAll || shownDac != m.dac;
     int y0 = 0, y1 = ScreenH - 1;
-    auto same = [&](int y) { return std::memcmp(&m.screen[y * ScreenW], &shown[y * ScreenW], ScreenW) == 0; };
+    auto same = [&](int y) {
+      return std::memcmp(&m.screen[y * ScreenW], &shown[y * ScreenW], ScreenW) == 0;
+    };
     if (!dacChanged) {
       while (y0 < ScreenH && same(y0)) y0++;
       if (y0 == ScreenH) {
@@ -205,9 +211,11 @@ struct SdlMachine::Impl {
     } else {
       shownDac = m.dac;
       for (int i = 0; i < 256; i++)
-        rgb[i] = 0xFF000000u | Level8(m.dac[3 * i]) << 16 | Level8(m.dac[3 * i + 1]) << 8 | Level8(m.dac[3 * i + 2]);
+        rgb[i] = 0xFF000000u | Level8(m.dac[3 * i]) << 16 | Level8(m.dac[3 * i + 1]) << 8 |
+                 Level8(m.dac[3 * i + 2]);
     }
-    std::memcpy(&shown[y0 * ScreenW], &m.screen[y0 * ScreenW], static_cast<size_t>((y1 - y0 + 1) * ScreenW));
+    std::memcpy(&shown[y0 * ScreenW], &m.screen[y0 * ScreenW],
+                static_cast<size_t>((y1 - y0 + 1) * ScreenW));
     if (redrawAll) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
     for (int y = y0; y <= y1; y++) DrawRow(s, y);
@@ -215,7 +223,8 @@ struct SdlMachine::Impl {
     if (redrawAll || exposed) {
       SDL_UpdateWindowSurface(win);
     } else {
-      const SDL_Rect all{0, 0, surfW, surfH}, rows{0, offY + y0 * scale, surfW, (y1 - y0 + 1) * scale};
+      const SDL_Rect all{0, 0, surfW, surfH},
+          rows{0, offY + y0 * scale, surfW, (y1 - y0 + 1) * scale};
       SDL_Rect r;
       if (SDL_IntersectRect(&all, &rows, &r)) SDL_UpdateWindowSurfaceRects(win, &r, 1);
     }
@@ -250,7 +259,8 @@ struct SdlMachine::Impl {
   }
 
   void Key(const SDL_Keysym& k, bool repeat) {
-    if (k.scancode == SDL_SCANCODE_F11 || (k.scancode == SDL_SCANCODE_RETURN && (k.mod & KMOD_ALT))) {
+    if (k.scancode == SDL_SCANCODE_F11 ||
+        (k.scancode == SDL_SCANCODE_RETURN && (k.mod & KMOD_ALT))) {
       if (!repeat) ToggleFullscreen();
       return;
     }
@@ -294,11 +304,19 @@ struct SdlMachine::Impl {
 
   void Handle(const SDL_Event& e) {
     switch (e.type) {
-      case SDL_QUIT: closeRequested = true; break;
-      case SDL_MOUSEMOTION: Hand(e.motion.x, e.motion.y); break;
+      case SDL_QUIT:
+        closeRequested = true;
+        break;
+      case SDL_MOUSEMOTION:
+        Hand(e.motion.x, e.motion.y);
+        break;
       case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP: Button(e.button); break;
-      case SDL_KEYDOWN: Key(e.key.keysym, e.key.repeat != 0); break;
+      case SDL_MOUSEBUTTONUP:
+        Button(e.button);
+        break;
+      case SDL_KEYDOWN:
+        Key(e.key.keysym, e.key.repeat != 0);
+        break;
       case SDL_TEXTINPUT:
         for (const char* p = e.text.text; *p; p++)
           if (*p >= 32 && *p < 127) keys.push_back(static_cast<uint8_t>(*p));
@@ -314,7 +332,8 @@ struct SdlMachine::Impl {
           lastInput = Now();
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
 
@@ -389,10 +408,12 @@ bool SdlMachine::OpenVideo() {
   // Without a display SDL falls back to drivers whose window nobody sees.
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   const char* driver = SDL_GetCurrentVideoDriver();
-  const bool unseen = driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-  if (!(unseen && !(asked && *asked)))
-    d.win = SDL_CreateWindow("KYVO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, ScreenW * d.Fit(0),
-                             ScreenH * d.Fit(0), 0);
+  const bool unseen =
+      driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+  const int scale = d.Fit(0);
+  if (!unseen || (asked && *asked))
+    d.win = SDL_CreateWindow("KYVO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             ScreenW * scale, ScreenH * scale, 0);
   if (!d.win) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
@@ -400,7 +421,8 @@ bool SdlMachine::OpenVideo() {
   d.FitFramed();
   SDL_ShowCursor(SDL_DISABLE);
   SDL_DisplayMode mode;
-  if (SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0)
+  if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(d.win)), &mode) == 0 &&
+      mode.refresh_rate > 0)
     d.frameMs = static_cast<uint32_t>(std::max(1, 1000 / mode.refresh_rate));
   d.surf = nullptr;
   d.handX = d.handY = -1;
@@ -471,8 +493,10 @@ uint8_t SdlMachine::ReadKey() {
 uint32_t SdlMachine::Ticks() { return impl->Now(); }
 
 void SdlMachine::Delay(uint32_t ms) {
-  if (impl->win) impl->Delay(ms);
-  else std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  if (impl->win)
+    impl->Delay(ms);
+  else
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 void SdlMachine::ConsoleLine(const std::string& line) {
@@ -500,7 +524,8 @@ uint32_t SdlMachine::MaxAvail() {
     std::fclose(f);
   }
   struct sysinfo si;
-  if (bytes == 0 && sysinfo(&si) == 0) bytes = static_cast<unsigned long long>(si.freeram) * si.mem_unit;
+  if (bytes == 0 && sysinfo(&si) == 0)
+    bytes = static_cast<unsigned long long>(si.freeram) * si.mem_unit;
   return static_cast<uint32_t>(std::min<unsigned long long>(bytes, 99999999));
 }
 
