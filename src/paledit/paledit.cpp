@@ -174,13 +174,11 @@ void PalEdit::RunPalette(int16_t x, int16_t y) {
         default: break;
       }
     }
-    if (NoMove != -1) {
-      NoMove++;
-      if (t.Ticks() - LastDrag >= RedrawDelayMs) {
-        UpdateColorSelection();
-        Tegnskjerm(x, y);
-        NoMove = -1;
-      }
+    // Paced by the clock rather than by counting passes, whose speed depends on the machine.
+    if (NoMove != -1 && t.Ticks() - LastDrag >= RedrawDelayMs) {
+      UpdateColorSelection();
+      Tegnskjerm(x, y);
+      NoMove = -1;
     }
     if (t.KeyPressed()) {
       Tast = t.ReadKey();
