@@ -1,5 +1,9 @@
-// The SDL machine: a real window on the desktop.
+// The SDL machine: a real window on the desktop. The 640 x 480 screen is shown scaled by a
+// whole factor, the OS pointer's position maps absolutely onto the mouse driver, and a
+// busy-polling program sleeps in the input reads once nothing has happened for a moment.
 #pragma once
+#include <memory>
+
 #include "gfx/machine.h"
 
 namespace kyvo {
@@ -15,6 +19,9 @@ class SdlMachine : public Machine {
   uint16_t MouseY() override;
   uint16_t MouseButtons() override;
   void MouseSetPos(uint16_t x, uint16_t y) override;
+  void MouseSetXRange(uint16_t a, uint16_t b) override;
+  void MouseSetYRange(uint16_t a, uint16_t b) override;
+  void MouseSetSpeed(uint16_t xs, uint16_t ys) override;
   bool KeyPressed() override;
   uint8_t ReadKey() override;
   uint32_t Ticks() override;
@@ -26,7 +33,7 @@ class SdlMachine : public Machine {
 
  private:
   struct Impl;
-  Impl* impl;
+  std::unique_ptr<Impl> impl;
 };
 
 }  // namespace kyvo
