@@ -125,7 +125,7 @@ TEST_F(PaletteEditor, SelectingFromTheGrid) {
 TEST_F(PaletteEditor, LowerOrUpperCClosesEscAndOtherKeysDoNot) {
   EXPECT_TRUE(Open("key C"));
   EXPECT_TRUE(Open("click " + At(X + 255, Y + 235)));  // CLOSE
-  EXPECT_FALSE(Open("key Esc\nkey x\nkey Enter"));
+  EXPECT_FALSE(Open("key Esc\nkey x\nkey Enter\nkey F9"));  // F9 comes as 0, then C
 }
 
 // Dump files: the DAC, then the screen's colour indices.
@@ -266,6 +266,9 @@ TEST_F(PaletteEditor, LoadTakesABmpTableAndDrawsTheWindowInItsGreys) {
   EXPECT_EQ(p.RedColor, 7);  // the selection stays
   EXPECT_EQ(p.BackGnd, Grafikk::FinnFarge(30, 30, 30, want));
   EXPECT_EQ(s.Pixel(X + 305, Y + 100), p.BackGnd);
+  // After a load the pointer still follows the hand across the whole window.
+  ASSERT_TRUE(Open(Load + SelectorRow(Y + 20, FirstAfterParent()) + Pick(250) + Close));
+  EXPECT_EQ(p.RedColor, 250);
 }
 
 TEST_F(PaletteEditor, ARefusedFileIsShownAndThePaletteStays) {

@@ -174,16 +174,16 @@ void PalEdit::RunPalette(int16_t x, int16_t y) {
         default: break;
       }
     }
-    if (NoMove != -1) {
-      NoMove++;
-      if (t.Ticks() - LastDrag >= RedrawDelayMs) {
-        UpdateColorSelection();
-        Tegnskjerm(x, y);
-        NoMove = -1;
-      }
+    // Paced by the clock rather than by counting passes, whose speed depends on the machine.
+    if (NoMove != -1 && t.Ticks() - LastDrag >= RedrawDelayMs) {
+      UpdateColorSelection();
+      Tegnskjerm(x, y);
+      NoMove = -1;
     }
     if (t.KeyPressed()) {
       Tast = t.ReadKey();
+      // An extended key's scan code is no letter: F9 (0, 'C') must not close the window.
+      if (Tast == 0 && t.KeyPressed()) t.ReadKey();
       if (Tast >= 'a' && Tast <= 'z') Tast = static_cast<uint8_t>(Tast - 'a' + 'A');
     }
   }
@@ -201,7 +201,9 @@ void PalEdit::LoadButton(int16_t x, int16_t y) {
   Tegnskjerm(x, y);
   t.MusOmraade(static_cast<uint16_t>(4 * x), y, static_cast<uint16_t>(4 * (x + ScrW - 8)),
                static_cast<uint16_t>(y + ScrH - 8));
-  t.Musfart(10, 10);
+  // The window's own speed: at (10, 10) its quarter-pixel range would move at half speed
+  // and, with a pointer that follows the hand, half of the window could not be reached.
+  t.Musfart(5, 10);
   t.MusXYPos(x, y);
 }
 

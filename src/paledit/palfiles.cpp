@@ -7,7 +7,6 @@
 namespace kyvo {
 namespace {
 
-uint32_t Le16(const std::vector<uint8_t>& b, size_t at) { return b[at] | (b[at + 1] << 8); }
 uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
   return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
 }
@@ -36,16 +35,21 @@ std::string DecodeBmpPalette(const std::vector<uint8_t>& bytes, VGAPaletteType& 
   const bool core = hs == 12;  // the old OS/2 header: 16-bit sizes, 3-byte table entries
   if (hs < 12 || (hs > 12 && hs < 16)) return "not a BMP picture";
   if (bytes.size() < 14 + hs) return "header cut short";
-  const uint32_t bits = Le16(bytes, core ? 24 : 28);
+  const uint32_t bits = Get16(&bytes[core ? 24 : 28]);
   uint64_t count = hs >= 36 ? Le32(bytes, 46) : 0;
   if (count == 0 && bits >= 1 && bits <= 8) count = 1u << bits;
-  if (count == 0) return "no colour table";
   count = std::min<uint64_t>(count, 256);
   uint64_t at = 14 + hs;
   // A 40-byte header with bit-field compression is followed by its masks.
   if (hs == 40 && Le32(bytes, 30) == 3) at += 12;
   if (hs == 40 && Le32(bytes, 30) == 6) at += 16;
   const unsigned size = core ? 3 : 4;
+  // The pixels' offset, when given, bounds the table: some writers store fewer entries.
+  if (const uint64_t data = Le32(bytes, 10); data != 0) {
+    if (data < at) return "not a BMP picture";
+    count = std::min<uint64_t>(count, (data - at) / size);
+  }
+  if (count == 0) return "no colour table";
   if (bytes.size() < at + count * size) return "colour table cut short";
   for (uint64_t i = 0; i < count; i++) {
     const uint8_t* e = &bytes[at + i * size];  // blue, green, red
@@ -65,6 +69,7 @@ std::string DecodeIlbmPalette(const std::vector<uint8_t>& bytes, VGAPaletteType&
     if (Tag(bytes, static_cast<size_t>(at), "CMAP")) {
       if (bytes.size() < at + 8 + size) return "colour map cut short";
       const uint64_t count = std::min<uint64_t>(size / 3, 256);
+      if (count == 0) return "no colour map";
       for (uint64_t i = 0; i < count; i++) {
         const uint8_t* e = &bytes[at + 8 + 3 * i];  // red, green, blue
         pal[i] = {Six(e[0]), Six(e[1]), Six(e[2])};

@@ -27,7 +27,10 @@ uint16_t PickEntry(PalEdit& p, int16_t x, int16_t y, const char* prompt, int pro
       t.Gjempeker();
       picked = t.GetPixel(t.FMusX, t.FmusY);
     }
-    if (t.KeyPressed()) p.Tast = t.ReadKey();
+    if (t.KeyPressed()) {
+      p.Tast = t.ReadKey();
+      if (p.Tast == 0 && t.KeyPressed()) t.ReadKey();  // drop an extended key's scan code
+    }
   }
   t.Gjempeker();
   return picked;
