@@ -127,7 +127,24 @@ struct SdlMachine::Impl {
     using namespace std::chrono;
     return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now() - start).count());
   }
-  bool Pending() const { return m.dirty || exposed || redrawAll; }
+  // Screen writes are taken at each poll: a frame is shown once the program has settled
+  // (two polls in a row without a write, so never between hiding and redrawing the pointer),
+  // or when a change has waited a whole frame.
+  bool unpresented = false;
+  int quietPolls = 0;
+  uint32_t pendingSince = 0;
+  void TakeWrites() {
+    if (!m.dirty) {
+      quietPolls++;
+      return;
+    }
+    m.dirty = false;
+    if (!unpresented) pendingSince = Now();
+    unpresented = true;
+    quietPolls = 0;
+  }
+  bool Pending() const { return unpresented || exposed || redrawAll; }
+  bool Settled() const { return quietPolls >= 2 || Now() - pendingSince >= frameMs; }
   uint32_t UntilFrame() const {
     uint32_t since = Now() - lastPresent;
     return since >= frameMs ? 0 : frameMs - since;
@@ -185,8 +202,7 @@ struct SdlMachine::Impl {
   }
 
   void Present() {
-    lastPresent = Now();
-    m.dirty = false;
+    m.dirty = unpresented = false;
     SDL_Surface* s = SDL_GetWindowSurface(win);
     if (!s) return;
     if (s != surf || s->w != surfW || s->h != surfH) {
@@ -202,8 +218,8 @@ struct SdlMachine::Impl {
     };
     if (!dacChanged) {
       while (y0 < ScreenH && same(y0)) y0++;
-      if (y0 == ScreenH) {
-        if (exposed) SDL_UpdateWindowSurface(win);
+      if (y0 == ScreenH) {  // nothing to show: the frame is not used up
+        if (exposed) SDL_UpdateWindowSurface(win), lastPresent = Now();
         exposed = false;
         return;
       }
@@ -229,6 +245,7 @@ struct SdlMachine::Impl {
       if (SDL_IntersectRect(&all, &rows, &r)) SDL_UpdateWindowSurfaceRects(win, &r, 1);
     }
     redrawAll = exposed = false;
+    lastPresent = Now();
   }
 
   // The OS pointer moved to window position (x, y): the driver follows when the screen
@@ -346,8 +363,8 @@ struct SdlMachine::Impl {
     SDL_PumpEvents();
     Drain();
   }
-  void PresentIfDue() {
-    if (Pending() && UntilFrame() == 0) Present();
+  void PresentIfDue(bool settled) {
+    if (Pending() && UntilFrame() == 0 && settled) Present();
   }
 
   // Keeps the window alive and presents pending changes, at most once a frame. Called by
@@ -357,8 +374,9 @@ struct SdlMachine::Impl {
   void Service(bool waitingForKey) {
     const uint32_t now = Now();
     const bool idle = waitingForKey || now - lastInput >= QuietMs;
+    TakeWrites();
     if (!idle && now != lastPump) Pump();
-    PresentIfDue();
+    PresentIfDue(waitingForKey || Settled());
     if (!idle) return;
     if (!waitingForKey && freePolls > 0) {
       freePolls--;
@@ -373,14 +391,15 @@ struct SdlMachine::Impl {
       Drain();
     }
     lastPump = Now();
-    PresentIfDue();
+    PresentIfDue(waitingForKey || Settled());
   }
 
   void Delay(uint32_t ms) {
     const uint32_t end = Now() + ms;
     for (;;) {
       if (Now() != lastPump) Pump();
-      PresentIfDue();
+      TakeWrites();
+      PresentIfDue(true);  // a delay is a moment the program means to be seen
       const uint32_t now = Now();
       if (static_cast<int32_t>(end - now) <= 0) return;
       uint32_t wait = end - now;
