@@ -8,25 +8,13 @@ set -euo pipefail
 build=$(cd "${1:?usage: input_latency.sh BUILD_DIR [PAIRS]}" && pwd)
 pairs=${2:-40}
 src=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-xpid='' kpid=''
-cleanup() {
-  [[ -n $kpid ]] && kill "$kpid" 2>/dev/null
-  [[ -n $xpid ]] && kill "$xpid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../tests/lib/xvfb.sh"
 fail() { echo "input_latency: $*" >&2; exit 1; }
 
 g++ -std=c++17 -shared -fPIC -O2 $(sdl2-config --cflags) "$src/latency/present_shim.cpp" \
   -o "$work/shim.so" -ldl || fail "cannot build the shim"
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xpid=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
-[[ -s $work/display ]] || fail "Xvfb did not start"
-export DISPLAY=:$(head -n1 "$work/display")
+xvfb_start
 
 mkdir "$work/run"
 printf '\0' >"$work/run/KYVO.CNF"

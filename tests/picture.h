@@ -7,10 +7,18 @@
 #include <vector>
 
 #include "editing.h"
+#include "editor/tools.h"
 
 namespace kyvo::test {
 
 using Picture = std::vector<uint8_t>;
+using Cells = std::vector<Cell>;
+
+inline std::string Show(const Cells& cells) {
+  std::string s;
+  for (Cell p : cells) s += "(" + std::to_string(p.c) + "," + std::to_string(p.r) + ")";
+  return s;
+}
 
 inline Picture Box(const Kyvo& k) {
   Picture p;

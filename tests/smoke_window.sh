@@ -5,27 +5,14 @@
 # directory.
 set -euo pipefail
 build=$(cd "${1:?usage: smoke_window.sh BUILD_DIR}" && pwd)
-work=$(mktemp -d)
-xpid='' kpid=''
-cleanup() {
-  [[ -n $kpid ]] && kill "$kpid" 2>/dev/null
-  [[ -n $xpid ]] && kill "$xpid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/lib/xvfb.sh"
 fail() {
   echo "smoke_window: $*" >&2
   [[ -s $work/kyvo.out ]] && sed 's/^/kyvo: /' "$work/kyvo.out" >&2
   exit 1
 }
 
-# Xvfb picks a free display itself and writes its number once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xpid=$!
-for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.05; done
-[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=:$(head -n1 "$work/display")
+xvfb_start
 
 # The steps, once for kyvo-play (which writes the expected screens) and once for the window.
 steps=(

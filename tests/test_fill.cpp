@@ -10,13 +10,8 @@
 namespace kyvo {
 namespace {
 
-using Cells = std::vector<Cell>;
-
-std::string Show(const Cells& cells) {
-  std::string s;
-  for (Cell p : cells) s += "(" + std::to_string(p.c) + "," + std::to_string(p.r) + ")";
-  return s;
-}
+using test::Cells;
+using test::Show;
 
 // A grid of region pixels ('.') with the spread's order recorded.
 struct Grid {

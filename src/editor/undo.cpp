@@ -6,15 +6,22 @@ namespace kyvo {
 // Every reader of the image box runs with the pointer hidden, so that the arrow's pixels
 // never enter a buffer.
 
-void Kyvo::GetUndo() {
-  Gjempeker();
-  UndoSize = static_cast<uint16_t>(BoxWidth * BoxHeight + 6);
-  UndoBoxWidth = static_cast<uint8_t>(BoxWidth);
-  UndoBoxHeight = static_cast<uint8_t>(BoxHeight);
-  UndoBox = ImageBlock(UndoSize);
-  GetImage(sxs, sys, sxe, sye, UndoBox);
-  Vispeker(White);
+namespace {
+
+// A buffer replaced whole by the image box; its recorded size is the low 8 bits of the box's.
+void TakeBox(Kyvo& k, ImageBlock& box, uint16_t& size, uint8_t& w, uint8_t& h) {
+  k.Gjempeker();
+  size = static_cast<uint16_t>(k.BoxWidth * k.BoxHeight + 6);
+  w = static_cast<uint8_t>(k.BoxWidth);
+  h = static_cast<uint8_t>(k.BoxHeight);
+  box = ImageBlock(size);
+  k.GetImage(k.sxs, k.sys, k.sxe, k.sye, box);
+  k.Vispeker(k.White);
 }
+
+}  // namespace
+
+void Kyvo::GetUndo() { TakeBox(*this, UndoBox, UndoSize, UndoBoxWidth, UndoBoxHeight); }
 
 void Kyvo::UndoIconFunc() {
   // A snapshot of another size belongs to no object that is shown now.
@@ -26,15 +33,7 @@ void Kyvo::UndoIconFunc() {
   DrawIcon();
 }
 
-void Kyvo::CopyIconFunc() {
-  Gjempeker();
-  CopySize = static_cast<uint16_t>(BoxWidth * BoxHeight + 6);
-  CopyBoxWidth = static_cast<uint8_t>(BoxWidth);
-  CopyBoxHeight = static_cast<uint8_t>(BoxHeight);
-  CopyBox = ImageBlock(CopySize);
-  GetImage(sxs, sys, sxe, sye, CopyBox);
-  Vispeker(White);
-}
+void Kyvo::CopyIconFunc() { TakeBox(*this, CopyBox, CopySize, CopyBoxWidth, CopyBoxHeight); }
 
 namespace {
 

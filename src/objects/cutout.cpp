@@ -61,8 +61,7 @@ void Kyvo::KlippFraFil(bool AdaptBMP) {
   SaveCurrent(Current);
   GetUndo();
   Gjempeker();
-  const std::string Bilnavn =
-      GetFileName(200, 100, "*.bmp", White, FinnFarge(63, 63, 0, Pal), FinnFarge(0, 0, 20, Pal));
+  const std::string Bilnavn = PickFile("*.bmp");
   if (!Bilnavn.empty()) {
     ClearDevice();
     auto pic = ReadPicture(Bilnavn);

@@ -53,8 +53,7 @@ IoResult<bool> Kyvo::SaveRawIcons() {
 void Kyvo::LoadIconFunc() {
   SaveCurrent(Current);
   Gjempeker();
-  Filnavn =
-      GetFileName(200, 100, "*.KYV", White, FinnFarge(63, 63, 0, Pal), FinnFarge(0, 0, 20, Pal));
+  Filnavn = PickFile("*.KYV");
   MainMouseAfterSelector();
   Vispeker(White);
   if (!Filnavn.empty()) {

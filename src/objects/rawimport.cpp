@@ -84,8 +84,7 @@ IoResult<bool> ReadObjects(Kyvo& k, DosFile& RawFile, int64_t fileSize, Slicing 
 void Kyvo::RawImport() {
   SaveCurrent(Current);
   Gjempeker();
-  Filnavn =
-      GetFileName(200, 100, "*.*", White, FinnFarge(63, 63, 0, Pal), FinnFarge(0, 0, 20, Pal));
+  Filnavn = PickFile("*.*");
   MainMouseAfterSelector();
   Vispeker(White);
   auto fail = [&](const IoError& e, bool lost) {

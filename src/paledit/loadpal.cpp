@@ -7,8 +7,7 @@ namespace kyvo {
 void Kyvo::LoadAPalette() {
   SaveCurrent(Current);
   Gjempeker();
-  Palnavn = GetFileName(200, 100, "*.SVP;*.BMP;*.LBM", White, FinnFarge(63, 63, 0, Pal),
-                        FinnFarge(0, 0, 20, Pal));
+  Palnavn = PickFile("*.SVP;*.BMP;*.LBM");
   if (!Palnavn.empty()) LoadChosenPalette(*this, Palnavn, Pal);
   Vispeker(White);
   if (!Palnavn.empty()) {
