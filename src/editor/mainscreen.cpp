@@ -7,7 +7,9 @@
 namespace kyvo {
 namespace {
 
-enum Glyph : uint8_t { NoGlyph, Left, Right, Up, Down };
+using Glyph = void (Kyvo::*)(int16_t X, int16_t Y);
+constexpr Glyph NoGlyph = nullptr, Left = &Kyvo::GfxPilVenstre, Right = &Kyvo::GfxPilHoire,
+                Up = &Kyvo::GfxPilOpp, Down = &Kyvo::GfxPilNed;
 
 struct ButtonDef {
   const char* label;  // nullptr for a glyph button
@@ -106,24 +108,9 @@ void Kyvo::Skjermen() {
       InitButton(id, b.x1, b.y1, b.x2, b.y2, b.label, b.kind, b.group);
       return;
     }
-    GfxFunction glyph;
-    switch (b.glyph) {
-      case Left:
-        glyph = [this](int16_t X, int16_t Y) { GfxPilVenstre(X, Y); };
-        break;
-      case Right:
-        glyph = [this](int16_t X, int16_t Y) { GfxPilHoire(X, Y); };
-        break;
-      case Up:
-        glyph = [this](int16_t X, int16_t Y) { GfxPilOpp(X, Y); };
-        break;
-      case Down:
-        glyph = [this](int16_t X, int16_t Y) { GfxPilNed(X, Y); };
-        break;
-      case NoGlyph:
-        break;
-    }
-    InitButtonFunc(id, b.x1, b.y1, b.x2, b.y2, std::move(glyph), b.kind, b.group);
+    InitButtonFunc(
+        id, b.x1, b.y1, b.x2, b.y2, [this, g = b.glyph](int16_t X, int16_t Y) { (this->*g)(X, Y); },
+        b.kind, b.group);
   };
   define(0);
   define(1);
