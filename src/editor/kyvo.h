@@ -203,12 +203,13 @@ class Kyvo : public Knapper {
     MusOmraade(4, 1, 2524, 478);
     Musfart(5, 10);
   }
-  // The same after the file selector (two driver units a column), the pointer kept in place.
   // The editor's file selector: at (200, 100), files in White, drives and directories in
   // the entry nearest to yellow, on the entry nearest to a dark blue.
   std::string PickFile(const std::string& patterns) {
     return GetFileName(200, 100, patterns, White, FinnFarge(63, 63, 0, Pal), FinnFarge(0, 0, 20, Pal));
   }
+  // The main screen's mouse after the file selector (two driver units a column), the
+  // pointer kept in place.
   void MainMouseAfterSelector() {
     const uint16_t x = MusX();
     MainMouse();
