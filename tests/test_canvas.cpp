@@ -1,7 +1,7 @@
 // The magnified view and the image box: geometry, frames, cells, zoom.
 #include <gtest/gtest.h>
 
-#include "editing.h"
+#include "picture.h"
 
 namespace kyvo {
 namespace {
@@ -155,6 +155,41 @@ TEST(Canvas, RefusedZoomDoesNothingAcceptedZoomKeepsTheObject) {
   EXPECT_EQ(k.Current->Iconpeker[4 + 4 * 30 + 3], 77);
   EXPECT_EQ(e.Px(k.sxs + 3, k.sys + 4), 77);
   EXPECT_EQ(e.Px(k.xs + 2 + 3 * 10, k.ys + 2 + 4 * 10), 77);
+}
+
+// Zooming and the grid switch redraw the whole canvas; the pointer resting on the image box
+// (keys work wherever it is) must not end up in the object or leave the blank box in it.
+TEST(Canvas, RedrawWithThePointerOnTheBoxKeepsTheObject) {
+  const struct {
+    const char* name;
+    std::function<void(Editing&)> redraw;
+  } redraws[] = {
+      {"zoom in", [](Editing& e) { e.k.ZoomIn(); }},
+      {"zoom out", [](Editing& e) { e.k.ZoomOut(); }},
+      {"max", [](Editing& e) { e.k.ZoomMax(); }},
+      {"min", [](Editing& e) { e.k.ZoomMin(); }},
+      {"grid button", [](Editing& e) { e.k.GridCommand(); }},
+      {"keys PgUp PgDn G",
+       [](Editing& e) {
+         EXPECT_TRUE(e.Do("key PgUp\nkey PgDn\nkey g\nkey Esc\nkey y", [&] { e.k.Editor(); }));
+       }},
+  };
+  for (const auto& t : redraws) {
+    Editing e;
+    e.k.Res = 5;
+    e.k.DrawBorders();
+    test::SetBox(e.k, test::Pattern);
+    e.k.Gjempeker();
+    e.s.m.mouse.MoveToPixel(e.k.sxs + 2, e.k.sys + 2);
+    e.k.Vispeker(e.k.White);
+    t.redraw(e);
+    e.k.SaveCurrent(e.k.Current);
+    const test::Picture got = test::Pixels(e.k.Current->Iconpeker),
+                        want = test::Drawn(16, 16, test::Pattern);
+    EXPECT_EQ(got, want) << t.name << ": " << test::FirstDifference(got, want, 16);
+    e.k.Gjempeker();
+    EXPECT_TRUE(test::ViewShowsObject(e.k)) << t.name;
+  }
 }
 
 // Objects from files written elsewhere: odd, tiny or far too large sizes.

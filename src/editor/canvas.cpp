@@ -78,38 +78,41 @@ void Kyvo::Resize() {
   DrawBorders();
 }
 
+// The frames anew and the object back in its box. The pointer that DrawBorders shows may rest
+// on the box: putting the object under it unhidden would let the next hide paint the blank
+// box back over the object's pixels, and so into the object.
+void Kyvo::RedrawCanvas() {
+  DrawBorders();
+  Gjempeker();
+  ShowIcon(Current);
+  Vispeker(White);
+  DrawIcon();
+}
+
 void Kyvo::ZoomIn() {
   if (Res == 255 || (Res + 1u) * BoxWidth >= ViewSpan || (Res + 1u) * BoxHeight >= ViewSpan) return;
   SaveCurrent(Current);
   Res++;
-  DrawBorders();
-  ShowIcon(Current);
-  DrawIcon();
+  RedrawCanvas();
 }
 
 void Kyvo::ZoomOut() {
   if (Res <= 2) return;
   SaveCurrent(Current);
   Res--;
-  DrawBorders();
-  ShowIcon(Current);
-  DrawIcon();
+  RedrawCanvas();
 }
 
 void Kyvo::ZoomMax() {
   SaveCurrent(Current);
   Res = FitRes(BoxWidth, BoxHeight);
-  DrawBorders();
-  ShowIcon(Current);
-  DrawIcon();
+  RedrawCanvas();
 }
 
 void Kyvo::ZoomMin() {
   SaveCurrent(Current);
   Res = std::min<uint8_t>(2, FitRes(BoxWidth, BoxHeight));
-  DrawBorders();
-  ShowIcon(Current);
-  DrawIcon();
+  RedrawCanvas();
 }
 
 }  // namespace kyvo

@@ -279,9 +279,7 @@ void Kyvo::KeyCommand(uint8_t key) {
       Grid = !Grid;
       SetButton(7, Grid);
       Vispeker(White);
-      DrawBorders();
-      ShowIcon(Current);
-      DrawIcon();
+      RedrawCanvas();
       break;
     case 'R': case 'r':
       Gjempeker();
@@ -326,9 +324,7 @@ void Kyvo::ExtendedKeyCommand(uint8_t scan) {
 void Kyvo::GridCommand() {
   SaveCurrent(Current);
   Grid = !Grid;
-  DrawBorders();
-  ShowIcon(Current);
-  DrawIcon();
+  RedrawCanvas();
 }
 
 void Kyvo::AskQuit() {
