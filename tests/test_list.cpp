@@ -1,7 +1,9 @@
 // The object list: creation, stepping, appending, inserting, deleting, the 256 limit.
 #include <gtest/gtest.h>
 
-#include "editing.h"
+#include <functional>
+
+#include "picture.h"
 
 namespace kyvo {
 namespace {
@@ -178,6 +180,63 @@ TEST(List, NoMoreThan256Objects) {
   }
   k.NewIcon();
   EXPECT_EQ(k.ObjectCount(), 256);
+}
+
+// Keys work wherever the pointer is. Resting on the image box, its pixels must never enter an
+// object, nor may the box under it be painted back over the object shown next.
+TEST(List, CommandsWithThePointerOnTheBoxKeepEveryObject) {
+  auto object = [](int i) {
+    return test::Drawn(16, 16, [i](int c, int r) { return test::Pattern(c + 3 * i, r); });
+  };
+  const test::Picture blank(16 * 16, 0);  // Black is entry 0 here
+  const struct {
+    const char* name;
+    int at;
+    std::function<void(Editing&)> command;
+    std::vector<test::Picture> want;
+  } cases[] = {
+      {"step forward", 0, [](Editing& e) { e.k.StepForward(1); }, {object(0), object(1), object(2)}},
+      {"step back", 2, [](Editing& e) { e.k.StepBack(10); }, {object(0), object(1), object(2)}},
+      {"delete", 1, [](Editing& e) { ASSERT_TRUE(e.Do("key y", [&] { e.k.DeleteIcon(); })); },
+       {object(0), object(2)}},
+      {"insert", 1, [](Editing& e) { ASSERT_TRUE(e.Do("key y", [&] { e.k.InsertIcon(); })); },
+       {object(0), blank, object(1), object(2)}},
+      {"new at the end", 2,
+       [](Editing& e) { ASSERT_TRUE(e.Do("key y", [&] { e.k.StepForward(1); })); },
+       {object(0), object(1), object(2), blank}},
+      {"delete all", 1, [](Editing& e) { ASSERT_TRUE(e.Do("key y", [&] { e.k.RightCommand(21); })); },
+       {blank}},
+  };
+  for (const auto& t : cases) {
+    Editing e;
+    Kyvo& k = e.k;
+    ASSERT_EQ(k.Black, 0);
+    k.Res = 5;
+    e.Objects(3, 0);
+    for (int i = 0; i < 3; i++) {
+      k.Current = std::next(k.Liste.begin(), i);
+      k.ShowIcon(k.Current);
+      test::SetBox(k, [i](int c, int r) { return test::Pattern(c + 3 * i, r); });
+    }
+    k.Current = std::next(k.Liste.begin(), t.at);
+    k.CurrentIcon = static_cast<int16_t>(t.at);
+    k.Gjempeker();
+    k.ShowIcon(k.Current);
+    e.s.m.mouse.MoveToPixel(k.sxs + 2, k.sys + 2);
+    k.Vispeker(k.White);
+    t.command(e);
+    k.SaveCurrent(k.Current);
+    ASSERT_EQ(k.Liste.size(), t.want.size()) << t.name;
+    size_t i = 0;
+    for (const Pekerliste& n : k.Liste) {
+      const test::Picture got = test::Pixels(n.Iconpeker);
+      EXPECT_EQ(got, t.want[i]) << t.name << ", object " << i << ": "
+                                << test::FirstDifference(got, t.want[i], 16);
+      i++;
+    }
+    k.Gjempeker();
+    EXPECT_TRUE(test::ViewShowsObject(k)) << t.name;
+  }
 }
 
 }  // namespace

@@ -78,11 +78,10 @@ void Kyvo::Resize() {
   DrawBorders();
 }
 
-// The frames anew and the object back in its box. The pointer that DrawBorders shows may rest
-// on the box: putting the object under it unhidden would let the next hide paint the blank
-// box back over the object's pixels, and so into the object.
-void Kyvo::RedrawCanvas() {
-  DrawBorders();
+// The current object back in its box and in the view, with the pointer shown. The pointer may
+// rest on the box: putting the object under it unhidden would let the next hide paint what
+// was there before back over the object's pixels, and so into the object.
+void Kyvo::ShowCurrent() {
   Gjempeker();
   ShowIcon(Current);
   Vispeker(White);
@@ -93,26 +92,30 @@ void Kyvo::ZoomIn() {
   if (Res == 255 || (Res + 1u) * BoxWidth >= ViewSpan || (Res + 1u) * BoxHeight >= ViewSpan) return;
   SaveCurrent(Current);
   Res++;
-  RedrawCanvas();
+  DrawBorders();
+  ShowCurrent();
 }
 
 void Kyvo::ZoomOut() {
   if (Res <= 2) return;
   SaveCurrent(Current);
   Res--;
-  RedrawCanvas();
+  DrawBorders();
+  ShowCurrent();
 }
 
 void Kyvo::ZoomMax() {
   SaveCurrent(Current);
   Res = FitRes(BoxWidth, BoxHeight);
-  RedrawCanvas();
+  DrawBorders();
+  ShowCurrent();
 }
 
 void Kyvo::ZoomMin() {
   SaveCurrent(Current);
   Res = std::min<uint8_t>(2, FitRes(BoxWidth, BoxHeight));
-  RedrawCanvas();
+  DrawBorders();
+  ShowCurrent();
 }
 
 }  // namespace kyvo

@@ -144,8 +144,7 @@ void Kyvo::EditorPass(uint16_t& omx, uint16_t& omy) {
         Current = std::next(ListeStart(), ai);
         CurrentIcon = ai;
         Resize();
-        ShowIcon(Current);
-        DrawIcon();
+        ShowCurrent();
         Statusbar();
       }
       if (Within(xpos, ypos, 76, 216, 104, 264)) {
@@ -221,8 +220,7 @@ void Kyvo::LeftCommand(int16_t id) {
       palEdit.Paletten(165, 60, Pal);
       Skjermen();
       DrawBorders();
-      ShowIcon(Current);
-      DrawIcon();
+      ShowCurrent();
       Statusbar();
       MainMouse();
       break;
@@ -253,8 +251,10 @@ void Kyvo::RightCommand(int16_t id) {
       if (Quizbox(33, 70, "Delete All?")) {
         ClearMemory();
         DrawBorders();
+        Gjempeker();
         ResetList();
         ShowIcon(Current);
+        Vispeker(White);
         DrawIcon();
         Statusbar();
       }
@@ -279,7 +279,8 @@ void Kyvo::KeyCommand(uint8_t key) {
       Grid = !Grid;
       SetButton(7, Grid);
       Vispeker(White);
-      RedrawCanvas();
+      DrawBorders();
+      ShowCurrent();
       break;
     case 'R': case 'r':
       Gjempeker();
@@ -324,7 +325,8 @@ void Kyvo::ExtendedKeyCommand(uint8_t scan) {
 void Kyvo::GridCommand() {
   SaveCurrent(Current);
   Grid = !Grid;
-  RedrawCanvas();
+  DrawBorders();
+  ShowCurrent();
 }
 
 void Kyvo::AskQuit() {
@@ -349,8 +351,7 @@ void Kyvo::NewSizeCommand() {
   Current->Size = static_cast<uint16_t>(block.size());
   Current->Iconpeker = std::move(block);
   DrawBorders();
-  ShowIcon(Current);
-  DrawIcon();
+  ShowCurrent();
   Statusbar();
 }
 

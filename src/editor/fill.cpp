@@ -57,10 +57,7 @@ void Kyvo::FillErUp(int16_t FillX, int16_t FillY) {
   Vispeker(White);
   SaveCurrent(Current);
   DrawBorders();
-  Gjempeker();
-  ShowIcon(Current);
-  Vispeker(White);
-  DrawIcon();
+  ShowCurrent();
 }
 
 }  // namespace kyvo

@@ -142,7 +142,7 @@ class Kyvo : public Knapper {
   void ZoomMax();
   void ZoomMin();
   void CellBar(uint16_t c, uint16_t r);  // the cell rectangle of (c, r) in the fill colour
-  void RedrawCanvas();  // DrawBorders, then the current object shown again in both views
+  void ShowCurrent();  // the current object into the box and the view, pointer shown
 
   // ---------------------------------------------------------------- painting (paint.cpp)
   void DrawPixel(uint16_t x, uint16_t y);

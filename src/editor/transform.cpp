@@ -106,10 +106,7 @@ void Kyvo::Rotate(long double Ang) {
   }
   Vispeker(White);
   DrawBorders();
-  Gjempeker();
-  ShowIcon(Current);
-  Vispeker(White);
-  DrawIcon();
+  ShowCurrent();
 }
 
 std::optional<long double> ValReal(const std::string& text) {

@@ -50,10 +50,7 @@ void PasteThroughView(Kyvo& k, Lay&& lay) {
   k.GetImage(150, 20, 150 + k.sxe - k.sxs, 20 + k.sye - k.sys, k.Current->Iconpeker);
   k.Vispeker(k.White);
   k.DrawBorders();
-  k.Gjempeker();
-  k.ShowIcon(k.Current);
-  k.Vispeker(k.White);
-  k.DrawIcon();
+  k.ShowCurrent();
   k.Statusbar();
 }
 

@@ -91,10 +91,7 @@ void Kyvo::KlippFraFil(bool AdaptBMP) {
   }
   Skjermen();
   Resize();
-  Gjempeker();
-  PutImage(sxs, sys, Current->Iconpeker, 0);
-  Vispeker(White);
-  DrawIcon();
+  ShowCurrent();
   Statusbar();
   MainMouse();
 }

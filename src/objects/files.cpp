@@ -29,8 +29,7 @@ void Kyvo::SaveIconFunc() {
                   saved.error.Reason()});
   }
   DrawBorders();
-  ShowIcon(Current);
-  DrawIcon();
+  ShowCurrent();
   Statusbar();
 }
 
@@ -63,8 +62,7 @@ void Kyvo::LoadIconFunc() {
                   loaded.error.Reason()});
   }
   Resize();
-  PutImage(sxs, sys, Current->Iconpeker, 0);
-  DrawIcon();
+  ShowCurrent();
   Statusbar();
   MainMouse();
 }

@@ -56,11 +56,13 @@ void Kyvo::InsertIcon() {
   if (ListFull() || !Quizbox(40, 90, "Insert?")) return;
   SaveCurrent(Current);
   DrawBorders();
+  Gjempeker();  // the new object is the blank box, without the pointer on it
   Pekerliste node{BoxBytes(BoxWidth, BoxHeight), ImageBlock(BoxBytes(BoxWidth, BoxHeight), 0)};
-  GetImage(sxs, sys, sxe, sye, node.Iconpeker);  // the box is blank after DrawBorders
+  GetImage(sxs, sys, sxe, sye, node.Iconpeker);
   Current = Liste.insert(Current, std::move(node));
   LastIcon++;
   ShowIcon(Current);
+  Vispeker(White);
   DrawIcon();
   Statusbar();
 }
@@ -75,8 +77,7 @@ void Kyvo::DeleteIcon() {
     Current = Liste.erase(Current);
   }
   Resize();
-  ShowIcon(Current);
-  DrawIcon();
+  ShowCurrent();
   LastIcon--;
   Statusbar();
 }
@@ -91,8 +92,7 @@ void Kyvo::StepBack(int16_t Nr) {
     if (CurrentIcon == 0) Nr = 0;
   }
   Resize();
-  ShowIcon(Current);
-  DrawIcon();
+  ShowCurrent();
   Statusbar();
   WaitRelease();  // one click, one step
 }
@@ -107,12 +107,13 @@ void Kyvo::StepForward(int16_t Nr) {
       if (CurrentIcon == LastIcon) Nr = 0;
     }
     Resize();
-    ShowIcon(Current);
-    DrawIcon();
+    ShowCurrent();
   } else if (!ListFull() && Quizbox(33, 70, "New?")) {
     SaveCurrent(Current);
     DrawBorders();
+    Gjempeker();
     NewIcon();
+    Vispeker(White);
     DrawIcon();
   }
   Statusbar();

@@ -135,8 +135,7 @@ void Kyvo::RawImport() {
   if (!Filnavn.empty()) import();
 
   Resize();
-  PutImage(sxs, sys, Current->Iconpeker, 0);
-  DrawIcon();
+  ShowCurrent();
   Statusbar();
   MainMouse();
 }

@@ -16,8 +16,7 @@ void Kyvo::LoadAPalette() {
     Skjermen();
   }
   Resize();
-  PutImage(sxs, sys, Current->Iconpeker, 0);
-  DrawIcon();
+  ShowCurrent();
   Statusbar();
   MainMouse();
 }
