@@ -243,6 +243,35 @@ TEST(Cutout, ASmallPictureHoldsTheFrameAtTheCorner) {
       ASSERT_EQ(t.At(c, r), c < 40 && r < 40 ? Pattern(c, r) : 0) << c << "," << r;
 }
 
+// The click that places the frame picks a piece of the picture, not whatever of the main
+// screen lies at that point: no slider, colour, tile or object-number entry.
+TEST(Cutout, TheChoosingClickIsNoPressOnTheMainScreen) {
+  // Both sliders, the palette strip, the tile preview, the object-number field.
+  for (auto [x, y] : {std::pair{90, 230}, {125, 230}, {300, 380}, {520, 120}, {75, 55}}) {
+    const std::string at = std::to_string(x) + " " + std::to_string(y);
+    Cutout t;
+    Kyvo& k = t.k;
+    t.Objects(3, 0);
+    t.Picture(MakeBmp(640, 480, Pattern));
+    auto preview = [&] {
+      Bytes v;
+      for (int y = 100; y <= 227; y++)
+        for (int x = 500; x <= 627; x++) v.push_back(t.Px(x, y));
+      return v;
+    };
+    const Bytes before = preview();
+    EXPECT_FALSE(t.Do("click 490 459\nwait 50\nclick 250 175\nclick " + at +
+                          "\nwait 50\nkey g\nmove 400 300\nwait 50",
+                      [&] { k.Editor(); }));
+    EXPECT_EQ(t.At(0, 0), Pattern(x, y)) << at;  // the piece was cut there
+    EXPECT_EQ(k.Treshold, 50) << at;
+    EXPECT_EQ(k.TrspVal, 50) << at;
+    EXPECT_EQ(k.RedColor, 1) << at;
+    EXPECT_TRUE(preview() == before) << at;
+    EXPECT_TRUE(k.Grid) << at;  // the next key is a command again
+  }
+}
+
 TEST(Cutout, RefusedPicturesLeaveTheObjectAsItWas) {
   const std::pair<Bytes, std::string> cases[] = {
       {MakeBmp(641, 8, Pattern), BmpTooLarge},

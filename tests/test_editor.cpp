@@ -267,6 +267,26 @@ TEST(Loop, NewSizeKeepsTheTopLeftPixels) {
   EXPECT_EQ(f.k.BoxWidth, 16);
 }
 
+// The size dialog's click chooses a size and nothing on the main screen under it: no slider,
+// no colour, no tile and no object-number entry (which would wait for digits).
+TEST(Loop, TheSizeDialogsClickIsNoPressOnTheMainScreen) {
+  // Both sliders, the palette strip, the tile preview, the object-number field.
+  for (const char* at : {"90 230", "125 230", "300 380", "520 120", "75 55"}) {
+    Loop e;
+    Kyvo& k = e.k;
+    e.Objects(3, 0);
+    const auto preview = e.Region(500, 100, 627, 227);
+    e.Run(std::string("click 395 459\nwait 50\nkey y\nwait 50\nclick ") + at +
+          "\nwait 50\nkey g\nmove 400 300\nwait 50");
+    EXPECT_EQ(k.BoxWidth, 8) << at;  // a click beside the boxes keeps 8 x 8
+    EXPECT_EQ(k.Treshold, 50) << at;
+    EXPECT_EQ(k.TrspVal, 50) << at;
+    EXPECT_EQ(k.RedColor, 1) << at;
+    EXPECT_TRUE(e.Region(500, 100, 627, 227) == preview) << at;
+    EXPECT_TRUE(k.Grid) << at;  // the next key is a command again
+  }
+}
+
 TEST(Loop, DeleteAllLeavesOneBlankObject) {
   Loop e;
   Kyvo& k = e.k;

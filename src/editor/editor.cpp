@@ -128,33 +128,9 @@ void Kyvo::EditorPass(uint16_t& omx, uint16_t& omy) {
       Trykket = CheckButtons(static_cast<int16_t>(xpos), static_cast<int16_t>(ypos));
       Vispeker(White);
       LeftCommand(Trykket);
-      // The command may have moved xpos and ypos (PickColor leaves 0, 0: no area).
-      if (OnPalette(xpos, ypos)) {
-        Gjempeker();
-        HideSelected();
-        RedColor = GetPixel(xpos, ypos);
-        ShowSelected();
-        Vispeker(White);
-        Statusbar();
-      }
-      if (OnTiles(xpos, ypos)) TilePreview(false);
-      if (Within(xpos, ypos, 56, 43, 94, 67) && LastIcon > 0) {
-        SkrivInnIconNr();
-        SaveCurrent(Current);
-        Current = std::next(ListeStart(), ai);
-        CurrentIcon = ai;
-        Resize();
-        ShowCurrent();
-        Statusbar();
-      }
-      if (Within(xpos, ypos, 76, 216, 104, 264)) {
-        Treshold = static_cast<uint8_t>(2 * (ypos - 216) + 2);
-        DrawTreshold(false);
-      }
-      if (Within(xpos, ypos, 111, 216, 139, 264)) {
-        TrspVal = static_cast<uint8_t>(2 * (ypos - 216) + 2);
-        DrawTrspValue(false);
-      }
+      // CUT BMP and NEW SIZE leave the click that chose a piece or a size on their own
+      // screens: it must not also pick a colour, a tile, a slider value or the number entry.
+      if (Trykket != 4 && Trykket != 8) AreasAfterCommand();
     }
   }
 
@@ -166,6 +142,37 @@ void Kyvo::EditorPass(uint16_t& omx, uint16_t& omy) {
     } else {
       KeyCommand(Tast);
     }
+  }
+}
+
+// The areas that a left press on no button may have hit, tested with xpos and ypos as the
+// command left them (PickColor leaves 0, 0: no area).
+void Kyvo::AreasAfterCommand() {
+  if (OnPalette(xpos, ypos)) {
+    Gjempeker();
+    HideSelected();
+    RedColor = GetPixel(xpos, ypos);
+    ShowSelected();
+    Vispeker(White);
+    Statusbar();
+  }
+  if (OnTiles(xpos, ypos)) TilePreview(false);
+  if (Within(xpos, ypos, 56, 43, 94, 67) && LastIcon > 0) {
+    SkrivInnIconNr();
+    SaveCurrent(Current);
+    Current = std::next(ListeStart(), ai);
+    CurrentIcon = ai;
+    Resize();
+    ShowCurrent();
+    Statusbar();
+  }
+  if (Within(xpos, ypos, 76, 216, 104, 264)) {
+    Treshold = static_cast<uint8_t>(2 * (ypos - 216) + 2);
+    DrawTreshold(false);
+  }
+  if (Within(xpos, ypos, 111, 216, 139, 264)) {
+    TrspVal = static_cast<uint8_t>(2 * (ypos - 216) + 2);
+    DrawTrspValue(false);
   }
 }
 

@@ -92,6 +92,7 @@ class Kyvo : public Knapper {
   // ---------------------------------------------------------------- editor loop (editor.cpp)
   void Editor();
   void EditorPass(uint16_t& omx, uint16_t& omy);
+  void AreasAfterCommand();
   void LeftCommand(int16_t id);
   void RightCommand(int16_t id);
   void KeyCommand(uint8_t key);
