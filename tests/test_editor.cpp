@@ -3,7 +3,7 @@
 
 #include <utility>
 
-#include "editing.h"
+#include "picture.h"
 
 namespace kyvo {
 namespace {
@@ -227,6 +227,33 @@ TEST(Loop, KeysAndTheirButtons) {
     EXPECT_EQ(e.Px(k.xe - 2, k.ye - 2), 50) << c.keys;
     EXPECT_FALSE(k.Knapp[25].inne || k.Knapp[26].inne) << c.keys;  // lit only around it
   }
+}
+
+// Keys work wherever the pointer rests; on the image box, its arrow must neither enter an
+// object nor leave an older picture of the box in one.
+TEST(Loop, KeysGiveTheSameObjectsWhereverThePointerRests) {
+  const char* keys =
+      "key PgDn\nkey PgUp\nkey g\nkey Right\nkey Up\nkey c\nkey >\nwait\nkey y\nwait\nkey p\n"
+      "key <\nkey t\nkey Ins\nwait\nkey y\nwait\nkey >\nkey Del\nwait\nkey y\nwait\nkey f\n"
+      "wait\ntype 30\nkey Enter\nwait\nkey u\nkey Left\nkey Down\nkey g\nkey <\nkey >\nkey >\n"
+      "key f\nwait\ntype -90\nkey Enter\nwait\nkey PgDn\nwait 50";
+  auto objects = [&](int x, int y) {
+    Loop e;
+    Kyvo& k = e.k;
+    k.Gjempeker();
+    test::SetBox(k, test::Pattern);
+    k.Vispeker(k.White);
+    e.Run("move " + std::to_string(x) + " " + std::to_string(y) + "\nwait\n" + keys);
+    e.s.m.Load("wait 100000");  // input for taking the box back
+    k.SaveCurrent(k.Current);
+    std::vector<ImageBlock> v;
+    for (const Pekerliste& n : k.Liste) v.push_back(n.Iconpeker);
+    return v;
+  };
+  const auto away = objects(3, 200);
+  ASSERT_EQ(away.size(), 2u);
+  for (auto [x, y] : {std::pair{553, 53}, {560, 60}, {545, 45}})
+    EXPECT_EQ(objects(x, y), away) << "pointer at " << x << "," << y;
 }
 
 TEST(Loop, PickColorReadsTheScreenNotThePointer) {
