@@ -231,5 +231,30 @@ TEST(Canvas, ForeignSizesKeepAUsableZoom) {
   EXPECT_EQ(k.Current->Iconpeker, odd);
 }
 
+// At a span of exactly 330 the outer frame stands in column 487, beside the canvas area; a
+// later, smaller view must not leave that line behind.
+TEST(Canvas, FullSpanFrameLeavesNoLineBesideTheCanvas) {
+  const struct {
+    uint16_t w, h;
+    std::function<void(Kyvo&)> widen;
+  } cases[] = {
+      {30, 30, [](Kyvo&) {}},  // the size fit gives 11
+      {2, 2, [](Kyvo& k) { k.ZoomMax(); }},
+      {22, 10, [](Kyvo& k) { k.ZoomMax(); }},
+  };
+  for (const auto& c : cases) {
+    Editing e(c.w, c.h);
+    Kyvo& k = e.k;
+    c.widen(k);
+    ASSERT_EQ(k.Res * std::max(c.w, c.h), 330) << c.w;
+    k.Gjempeker();
+    ASSERT_EQ(e.Px(487, k.ys), k.White) << c.w;
+    k.ZoomOut();
+    k.Gjempeker();
+    // Column 488 is the same gap, which nothing draws on.
+    for (int y = 20; y <= 360; y++) ASSERT_EQ(e.Px(487, y), e.Px(488, y)) << c.w << " row " << y;
+  }
+}
+
 }  // namespace
 }  // namespace kyvo

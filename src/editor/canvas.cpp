@@ -34,6 +34,10 @@ void Kyvo::DrawBorders() {
 
   SetFillStyle(1, BackGnd);
   Bar(491, 22, 637, 97);
+  // At the full span of 330 the outer frame stands in column 487, just beside the canvas
+  // area: that column gets the cleared screen's colour back, or a smaller view leaves a line.
+  SetFillStyle(1, 0);
+  Bar(487, 20, 487, 360);
   SetFillStyle(1, Black);
   Bar(150, 20, 486, 360);
   Bar(sxs - 3, sys - 3, sxe + 3, sye + 3);
