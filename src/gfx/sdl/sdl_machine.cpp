@@ -343,8 +343,11 @@ struct SdlMachine::Impl {
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested = true;
         if (e.window.event == SDL_WINDOWEVENT_EXPOSED) exposed = true;
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) redrawAll = true;
-        // A release that happens elsewhere never arrives: no button stays held.
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST && m.mouse.buttons) {
+        // A release that happens elsewhere, or while the window is hidden, never arrives: no
+        // button stays held.
+        if ((e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+             e.window.event == SDL_WINDOWEVENT_HIDDEN) &&
+            m.mouse.buttons) {
           m.mouse.buttons = releaseLater = 0;
           lastInput = Now();
         }
