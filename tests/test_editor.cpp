@@ -349,16 +349,17 @@ TEST(Loop, QuitOnlyOnYes) {
 
 // The window's close button asks the same question as Esc.
 TEST(Loop, CloseButtonAsksToQuit) {
+  // The second request comes while "Quit?" shows: that one box answers both.
   struct Closing : ScriptMachine {
-    bool pending = true;
-    bool TakeCloseRequest() override { return std::exchange(pending, false); }
+    int pending = 2;
+    bool TakeCloseRequest() override { return pending > 0 && pending--; }
   };
   test::TempDir dir;
   dir.Write("KYVO.CNF", {0});
   for (const char* answer : {"key n", "key y"}) {
     Closing m;
     Kyvo k(m, {});
-    m.Load(std::string("key x\nwait 50\n") + answer + "\nwait 50");
+    m.Load(std::string("key x\nwait 50\n") + answer + "\nwait 50\nkey y\nwait 50");
     int code = -1;
     try {
       code = k.Run();

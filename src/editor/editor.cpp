@@ -337,7 +337,9 @@ void Kyvo::GridCommand() {
 }
 
 void Kyvo::AskQuit() {
-  if (Quizbox(500, 430, "Quit?"))
+  const bool yes = Quizbox(500, 430, "Quit?");
+  m.TakeCloseRequest();  // a close asked for while the box showed has had its answer
+  if (yes)
     Tast = 255;
   else
     ClearStrayQuit(Tast);
