@@ -9,7 +9,6 @@ build=$(cd "${1:?usage: input_latency.sh BUILD_DIR [PAIRS]}" && pwd)
 pairs=${2:-40}
 src=$(cd "$(dirname "$0")" && pwd)
 source "$(dirname "$0")/../tests/lib/xvfb.sh"
-fail() { echo "input_latency: $*" >&2; exit 1; }
 
 g++ -std=c++17 -shared -fPIC -O2 $(sdl2-config --cflags) "$src/latency/present_shim.cpp" \
   -o "$work/shim.so" -ldl || fail "cannot build the shim"

@@ -6,11 +6,6 @@
 set -euo pipefail
 build=$(cd "${1:?usage: smoke_window.sh BUILD_DIR}" && pwd)
 source "$(dirname "$0")/lib/xvfb.sh"
-fail() {
-  echo "smoke_window: $*" >&2
-  [[ -s $work/kyvo.out ]] && sed 's/^/kyvo: /' "$work/kyvo.out" >&2
-  exit 1
-}
 
 xvfb_start
 

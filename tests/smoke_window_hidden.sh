@@ -5,11 +5,6 @@
 set -euo pipefail
 build=$(cd "${1:?usage: smoke_window_hidden.sh BUILD_DIR}" && pwd)
 source "$(dirname "$0")/lib/xvfb.sh"
-fail() {
-  echo "smoke_window_hidden: $*" >&2
-  [[ -s $work/kyvo.out ]] && sed 's/^/kyvo: /' "$work/kyvo.out" >&2
-  exit 1
-}
 
 xvfb_start
 mkdir "$work/run"

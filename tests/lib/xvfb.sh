@@ -1,6 +1,6 @@
 # Sourced by the scripts that run the real window: a work directory, an Xvfb of its own on a
 # free display, and a clean-up that ends kyvo ($kpid) and the server whatever happens.
-# The sourcing script defines fail() before calling xvfb_start.
+# fail() reports for the sourcing script, with what kyvo wrote if it ran.
 work=$(mktemp -d)
 xpid='' kpid=''
 xvfb_cleanup() {
@@ -10,6 +10,12 @@ xvfb_cleanup() {
   rm -rf "$work"
 }
 trap xvfb_cleanup EXIT
+
+fail() {
+  echo "$(basename "$0" .sh): $*" >&2
+  [[ -s $work/kyvo.out ]] && sed 's/^/kyvo: /' "$work/kyvo.out" >&2
+  exit 1
+}
 
 # Xvfb picks a free display itself and writes its number once it accepts clients.
 xvfb_start() {
