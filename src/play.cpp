@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
   std::string cwd, scriptPath;
   std::vector<std::pair<std::string, std::string>> env;
   std::vector<std::string> programArgs;
-  bool noMouse = false, noVideo = false;
+  bool argsGiven = false, noMouse = false, noVideo = false;
   int polls = 20;
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
@@ -36,24 +36,31 @@ int main(int argc, char** argv) {
       return argv[++i];
     };
     try {
-      if (a == "--cwd") cwd = value();
+      if (a == "--cwd")
+        cwd = value();
       else if (a == "--env") {
         std::string kv = value();
         auto eq = kv.find('=');
-        if (eq == std::string::npos || eq == 0) throw std::invalid_argument("--env takes NAME=VALUE");
+        if (eq == std::string::npos || eq == 0)
+          throw std::invalid_argument("--env takes NAME=VALUE");
         env.emplace_back(kv.substr(0, eq), kv.substr(eq + 1));
-      } else if (a == "--no-mouse") noMouse = true;
-      else if (a == "--no-video") noVideo = true;
+      } else if (a == "--no-mouse")
+        noMouse = true;
+      else if (a == "--no-video")
+        noVideo = true;
       else if (a == "--polls") {
         polls = std::stoi(value());
         if (polls < 0) throw std::invalid_argument("--polls takes a count");
       } else if (a == "--") {
         programArgs.assign(argv + i + 1, argv + argc);
+        argsGiven = true;
         break;
       } else if (a.size() > 1 && a[0] == '-' && a != "-") {
         throw std::invalid_argument("unknown option " + a);
-      } else if (scriptPath.empty()) scriptPath = a;
-      else throw std::invalid_argument("more than one script");
+      } else if (scriptPath.empty())
+        scriptPath = a;
+      else
+        throw std::invalid_argument("more than one script");
     } catch (const std::exception& e) {
       std::fprintf(stderr, "kyvo-play: %s\n", e.what());
       return Usage();
@@ -87,8 +94,17 @@ int main(int argc, char** argv) {
   machine->noMouse = noMouse;
   machine->noVideo = noVideo;
   machine->defaultPolls = polls;
-  // Shots and dumps with relative names land where kyvo-play was started.
+  // Shots and dumps with relative names land where kyvo-play was started; the dumps that
+  // expect steps name lie beside the script.
   machine->outputDir = kyvo::Dos::CurDir();
+  machine->inputDir = machine->outputDir;
+  if (scriptPath != "-") {
+    if (auto slash = scriptPath.rfind('/'); slash != std::string::npos)
+      machine->inputDir = scriptPath[0] == '/'
+                              ? scriptPath.substr(0, slash + 1)
+                              : machine->inputDir + scriptPath.substr(0, slash + 1);
+  }
+  if (!argsGiven && machine->hasArgs) programArgs = machine->args;
   machine->onConsole = [](const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
@@ -102,7 +118,9 @@ int main(int argc, char** argv) {
 
   auto program = std::make_unique<kyvo::Kyvo>(*machine, programArgs);
   try {
-    return program->Run();
+    const int code = program->Run();
+    machine->CheckRemaining();
+    return code;
   } catch (const kyvo::InputEnded&) {
     std::fprintf(stderr, "kyvo-play: script ended\n");
     return 0;

@@ -1,20 +1,37 @@
 #include "gfx/script/script_machine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 #include "gfx/png.h"
 
 namespace kyvo {
 
+std::vector<uint8_t> ScreenDump(const Machine& m) {
+  std::vector<uint8_t> bytes(m.dac.begin(), m.dac.end());
+  bytes.insert(bytes.end(), m.screen.begin(), m.screen.end());
+  return bytes;
+}
+
 void ScriptMachine::Load(const std::string& script) { Append(ParseScript(script)); }
 
 void ScriptMachine::Append(std::vector<ScriptStep> more) {
+  for (const ScriptStep& s : more)
+    if (s.kind == ScriptStep::Args) {
+      hasArgs = true;
+      args = s.words;
+    }
   steps.insert(steps.end(), more.begin(), more.end());
 }
 
 bool ScriptMachine::OpenVideo() {
-  if (noVideo) return false;
+  Reach();
+  if (noVideo || failVideo) {
+    failVideo = false;
+    return false;
+  }
   videoOpen = true;
   return true;
 }
@@ -37,30 +54,83 @@ void ScriptMachine::Advance() {
     heldPolls = 0;
     holdKeys = false;
     hold = defaultPolls;
-    switch (s.kind) {
-      case ScriptStep::Move: mouse.MoveToPixel(s.a, s.b); return;
-      case ScriptStep::Units:
-        mouse.SetPos(static_cast<uint16_t>(std::clamp(s.a, 0, 65535)),
-                     static_cast<uint16_t>(std::clamp(s.b, 0, 65535)));
-        return;
-      case ScriptStep::Down: mouse.buttons |= static_cast<uint16_t>(s.a); return;
-      case ScriptStep::Up: mouse.buttons = 0; return;
-      case ScriptStep::Keys:
-        if (keyHead == keyQueue.size()) {
-          keyQueue.clear();
-          keyHead = 0;
-        }
-        keyQueue.insert(keyQueue.end(), s.keys.begin(), s.keys.end());
-        holdKeys = true;
-        return;
-      case ScriptStep::Wait:
-        if (s.a >= 0) hold = s.a;
-        return;
-      case ScriptStep::Sleep: clock += static_cast<uint32_t>(s.a); break;
-      case ScriptStep::Polls: defaultPolls = s.a; break;
-      case ScriptStep::Shot: WriteShot(OutPath(s.file)); break;
-      case ScriptStep::Dump: WriteDump(OutPath(s.file)); break;
-    }
+    if (Apply(s)) return;
+  }
+}
+
+bool ScriptMachine::Apply(const ScriptStep& s) {
+  switch (s.kind) {
+    case ScriptStep::Move:
+      mouse.MoveToPixel(static_cast<int>(s.a), static_cast<int>(s.b));
+      return true;
+    case ScriptStep::Units:
+      mouse.SetPos(static_cast<uint16_t>(std::clamp<int64_t>(s.a, 0, 65535)),
+                   static_cast<uint16_t>(std::clamp<int64_t>(s.b, 0, 65535)));
+      return true;
+    case ScriptStep::Down:
+      mouse.buttons |= static_cast<uint16_t>(s.a);
+      return true;
+    case ScriptStep::Up:
+      mouse.buttons = 0;
+      return true;
+    case ScriptStep::Buttons:
+      mouse.buttons = static_cast<uint16_t>(s.a);
+      return true;
+    case ScriptStep::Keys:
+      if (keyHead == keyQueue.size()) {
+        keyQueue.clear();
+        keyHead = 0;
+      }
+      keyQueue.insert(keyQueue.end(), s.keys.begin(), s.keys.end());
+      holdKeys = true;
+      return true;
+    case ScriptStep::Wait:
+      if (s.a >= 0) hold = static_cast<long>(s.a);
+      return true;
+    case ScriptStep::Sleep:
+      clock += static_cast<uint32_t>(s.a);
+      return false;
+    case ScriptStep::Polls:
+      defaultPolls = static_cast<int>(s.a);
+      return false;
+    case ScriptStep::Shot:
+      WriteShot(OutPath(s.file));
+      return false;
+    case ScriptStep::Dump:
+      WriteDump(OutPath(s.file));
+      return false;
+    case ScriptStep::Expect:
+      Expect(s);
+      return false;
+    case ScriptStep::Clock:
+      clock = static_cast<uint32_t>(s.a);
+      return false;
+    case ScriptStep::MaxAvail:
+      maxAvail = static_cast<uint32_t>(s.a);
+      return false;
+    case ScriptStep::Close:
+      closeRequested = true;
+      return false;
+    case ScriptStep::NoVideo:
+      failVideo = true;
+      return false;
+    case ScriptStep::Args:
+      return false;
+  }
+  return false;
+}
+
+// The clock, the heap figure, the close button and the driver opening are read between
+// polls. Such a read takes the steps that answer it (clock, maxavail, close, novideo) when
+// they come next and the step before them has been held for its polls, so a recording can
+// give each read its own value.
+void ScriptMachine::Reach() {
+  while (hold <= 0 && next < steps.size()) {
+    const ScriptStep::Kind k = steps[next].kind;
+    if (k != ScriptStep::Clock && k != ScriptStep::MaxAvail && k != ScriptStep::Close &&
+        k != ScriptStep::NoVideo)
+      return;
+    Apply(steps[next++]);
   }
 }
 
@@ -92,6 +162,23 @@ uint8_t ScriptMachine::ReadKey() {
   return keyQueue[keyHead++];
 }
 
+uint32_t ScriptMachine::Ticks() {
+  Reach();
+  return clock;
+}
+
+uint32_t ScriptMachine::MaxAvail() {
+  Reach();
+  return maxAvail;
+}
+
+bool ScriptMachine::TakeCloseRequest() {
+  Reach();
+  const bool r = closeRequested;
+  closeRequested = false;
+  return r;
+}
+
 void ScriptMachine::ConsoleLine(const std::string& line) {
   console.push_back(line);
   if (onConsole) onConsole(line);
@@ -102,14 +189,43 @@ std::string ScriptMachine::OutPath(const std::string& file) const {
   return outputDir + "/" + file;
 }
 
+void ScriptMachine::Expect(const ScriptStep& s) const {
+  const std::string path =
+      inputDir.empty() || (!s.file.empty() && s.file[0] == '/') ? s.file : inputDir + "/" + s.file;
+  const std::string at = "line " + std::to_string(s.line) + ": expect " + s.file + ": ";
+  std::ifstream f(path, std::ios::binary);
+  const std::vector<uint8_t> want(std::istreambuf_iterator<char>(f), {});
+  if (want.size() != dac.size() + screen.size())
+    throw ExpectFailed(at + (f ? "not a screen dump" : "cannot read " + path));
+  const uint8_t* wantScreen = want.data() + dac.size();
+  for (size_t i = 0; i < screen.size(); i++)
+    if (screen[i] != wantScreen[i])
+      throw ExpectFailed(at + "pixel (" + std::to_string(i % ScreenW) + ", " +
+                         std::to_string(i / ScreenW) + ") is " + std::to_string(screen[i]) +
+                         ", the dump has " + std::to_string(wantScreen[i]));
+  auto rgb = [](const uint8_t* p) {
+    return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) +
+           ")";
+  };
+  for (size_t e = 0; e < 256; e++)
+    if (!std::equal(&dac[3 * e], &dac[3 * e + 3], &want[3 * e]))
+      throw ExpectFailed(at + "palette entry " + std::to_string(e) + " is " + rgb(&dac[3 * e]) +
+                         ", the dump has " + rgb(&want[3 * e]));
+}
+
+void ScriptMachine::CheckRemaining() {
+  for (; next < steps.size(); next++)
+    if (steps[next].kind == ScriptStep::Expect) Expect(steps[next]);
+}
+
 void ScriptMachine::WriteShot(const std::string& path) const {
   WritePng(path, screen.data(), dac.data());
 }
 
 void ScriptMachine::WriteDump(const std::string& path) const {
+  const std::vector<uint8_t> bytes = ScreenDump(*this);
   std::ofstream f(path, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(dac.data()), dac.size());
-  f.write(reinterpret_cast<const char*>(screen.data()), screen.size());
+  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   if (!f) throw std::runtime_error("cannot write " + path);
 }
 
