@@ -1,0 +1,303 @@
+#include "gfx/record/recorder.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "gfx/script/script_machine.h"
+
+namespace kyvo {
+namespace {
+
+// The script machine's answer to MaxAvail until a maxavail step says otherwise.
+constexpr uint32_t ScriptHeap = 588368;
+constexpr auto FlushEvery = std::chrono::seconds(1);
+constexpr size_t FlushAt = 64 * 1024;
+
+bool WriteAll(int fd, const void* data, size_t n) {
+  const auto* p = static_cast<const char*>(data);
+  while (n > 0) {
+    const ssize_t w = write(fd, p, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      if (w == 0) errno = ENOSPC;
+      return false;
+    }
+    p += w;
+    n -= static_cast<size_t>(w);
+  }
+  return true;
+}
+
+// One key, or an extended key's 0 and scan code, as the step that queues it.
+std::string KeyText(const std::vector<uint8_t>& keys) {
+  for (const auto& [name, codes] : NamedKeys())
+    if (codes == keys) return "key " + name;
+  if (keys.size() == 1 && keys[0] > 32 && keys[0] < 127)
+    return std::string("key ") + static_cast<char>(keys[0]);
+  std::string text = "code";
+  for (uint8_t k : keys) text += " " + std::to_string(k);
+  return text;
+}
+
+std::string Now() {
+  const std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
+}  // namespace
+
+std::optional<RecordOptions> RecordOptionsFromEnvironment(std::vector<std::string> args) {
+  const char* path = std::getenv("KYVO_RECORD");
+  if (!path || !*path) return std::nullopt;
+  const char* shots = std::getenv("KYVO_RECORD_SHOTS");
+  return RecordOptions{path, shots && std::strcmp(shots, "1") == 0, std::move(args)};
+}
+
+Recorder::Recorder(const Machine& machine, RecordOptions options)
+    : m(machine), opt(std::move(options)), heap(ScriptHeap) {
+  Open();
+}
+
+Recorder::~Recorder() { Finish(); }
+
+void Recorder::Open() {
+  fd = open(opt.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return Fail("cannot record to " + opt.path, errno);
+  std::error_code ec;
+  std::string line = "# KYVO " KYVO_VERSION " session of " + Now() + " in " +
+                     std::filesystem::current_path(ec).string() + ", arguments:";
+  std::string args = "args";
+  for (const std::string& a : opt.args) line += " " + a, args += " " + a;
+  Line(opt.args.empty() ? line + " none" : line);
+  if (!opt.args.empty()) Line(args);
+  Line("polls 1");  // each step covers the poll that takes it; runs of polls are waits
+  Flush();          // a file that cannot be written shows at once
+}
+
+void Recorder::Fail(const std::string& what, int err) {
+  std::fprintf(stderr, "kyvo: %s: %s; the session goes on unrecorded\n", what.c_str(),
+               std::strerror(err));
+  if (fd >= 0) close(fd);
+  fd = -1;
+  pending.clear();
+}
+
+void Recorder::Line(const std::string& text) {
+  pending += text;
+  pending += '\n';
+  if (pending.size() >= FlushAt) Flush();
+}
+
+// Whole lines at once: a session killed at any moment leaves a script that parses.
+void Recorder::Flush() {
+  if (fd < 0) return;
+  if (!pending.empty() && !WriteAll(fd, pending.data(), pending.size()))
+    return Fail("cannot write " + opt.path, errno);
+  pending.clear();
+  lastFlush = SteadyClock::now();
+}
+
+void Recorder::Poll() {
+  if (!pending.empty() && SteadyClock::now() - lastFlush >= FlushEvery) Flush();
+}
+
+void Recorder::Quiet() {
+  if (quiet > 0) Line("wait " + std::to_string(quiet));
+  quiet = 0;
+}
+
+void Recorder::Check() {
+  checkDue = false;
+  namespace fs = std::filesystem;
+  const fs::path script(opt.path);
+  char number[24];
+  std::snprintf(number, sizeof number, "-%04d.dump", ++dumps);
+  const std::string name = script.stem().string() + number;
+  const std::string path = (script.parent_path() / name).string();
+  const std::vector<uint8_t> bytes = ScreenDump(m);
+  const int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  bool ok = out >= 0 && WriteAll(out, bytes.data(), bytes.size());
+  int err = errno;
+  if (out >= 0 && close(out) != 0 && ok) ok = false, err = errno;
+  if (!ok) return Fail("cannot write " + path, err);
+  Line("expect " + name);
+}
+
+// A key step applied at an earlier poll waits for its key: the polls until then are its own,
+// and no other step can come between (the program reads the key at once after KeyPressed).
+bool Recorder::Covered() {
+  if (zeroHeld) {  // something else comes before the scan code: the 0 is a step of its own
+    zeroHeld = false;
+    KeyStep({0});
+  }
+  return keyUnread;
+}
+
+void Recorder::Begin() {
+  Quiet();
+  if (checkDue) Check();
+}
+
+void Recorder::Step(const std::string& text) {
+  Begin();
+  Line(text);
+}
+
+void Recorder::Between(const std::string& text) {
+  if (keyUnread || zeroHeld) {
+    afterKey += text + '\n';
+    return;
+  }
+  Quiet();
+  Line(text);
+}
+
+void Recorder::KeyStep(std::vector<uint8_t> keys) {
+  Line(KeyText(keys));
+  if (!afterKey.empty()) pending += afterKey;
+  afterKey.clear();
+  checkDue = opt.shots;
+  Flush();
+}
+
+void Recorder::Position(uint16_t x, uint16_t y) {
+  MouseDriver moved = shadow;
+  moved.SetPos(x, y);
+  const int X = moved.PixelX(), Y = moved.PixelY();
+  moved = shadow;
+  moved.MoveToPixel(X, Y);
+  if (moved.x == x && moved.y == y) {
+    Step("move " + std::to_string(X) + " " + std::to_string(Y));
+  } else {
+    moved = shadow;
+    moved.SetPos(x, y);
+    Step("units " + std::to_string(x) + " " + std::to_string(y));
+  }
+  shadow = moved;
+}
+
+uint16_t Recorder::MouseX(uint16_t v) {
+  if (fd < 0) return v;
+  Poll();
+  if (Covered()) return v;
+  if (v != shadow.x)
+    Position(v, m.mouse.y);
+  else
+    quiet++;
+  return v;
+}
+
+uint16_t Recorder::MouseY(uint16_t v) {
+  if (fd < 0) return v;
+  Poll();
+  if (Covered()) return v;
+  if (v != shadow.y)
+    Position(m.mouse.x, v);
+  else
+    quiet++;
+  return v;
+}
+
+uint16_t Recorder::MouseButtons(uint16_t v) {
+  if (fd < 0) return v;
+  Poll();
+  if (Covered()) return v;
+  const uint16_t was = shadow.buttons;
+  if (v == was) {
+    quiet++;
+    return v;
+  }
+  const uint16_t added = v & ~was;
+  if (v == 0)
+    Step("up");
+  else if ((v & was) == was && added <= 3)
+    Step(added == 1 ? "down" : added == 2 ? "down right" : "down both");
+  else
+    Step("buttons " + std::to_string(v));
+  shadow.buttons = v;
+  if (was & ~v) checkDue = opt.shots;
+  return v;
+}
+
+bool Recorder::KeyPressed(bool v) {
+  if (fd < 0) return v;
+  Poll();
+  if (keyUnread || zeroHeld) return v;  // the step's key (or scan code) is still queued
+  if (v) {
+    Begin();  // the key step's line follows once its key is read
+    keyUnread = true;
+  } else {
+    quiet++;
+  }
+  return v;
+}
+
+void Recorder::BeforeReadKey() {
+  if (fd >= 0) Flush();
+}
+
+uint8_t Recorder::ReadKey(uint8_t v) {
+  if (fd < 0) return v;
+  if (zeroHeld) {
+    zeroHeld = false;
+    KeyStep({0, v});
+    return v;
+  }
+  if (!keyUnread) Begin();
+  keyUnread = false;
+  if (v == 0)
+    zeroHeld = true;
+  else
+    KeyStep({v});
+  return v;
+}
+
+uint32_t Recorder::Ticks(uint32_t v) {
+  if (fd >= 0 && v != clock) {
+    Between("clock " + std::to_string(v));
+    clock = v;
+  }
+  return v;
+}
+
+uint32_t Recorder::MaxAvail(uint32_t v) {
+  if (fd >= 0 && v != heap) {
+    Between("maxavail " + std::to_string(v));
+    heap = v;
+  }
+  return v;
+}
+
+bool Recorder::TakeCloseRequest(bool v) {
+  if (fd >= 0 && v) Between("close");
+  return v;
+}
+
+bool Recorder::OpenVideo(bool v) {
+  if (fd >= 0 && !v) Between("novideo");
+  return v;
+}
+
+void Recorder::Finish() {
+  if (fd < 0) return;
+  Covered();
+  Quiet();
+  if (opt.shots) Check();
+  Flush();
+  const int f = fd;
+  fd = -1;
+  if (f >= 0 && close(f) != 0) Fail("cannot write " + opt.path, errno);
+}
+
+}  // namespace kyvo

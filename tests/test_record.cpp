@@ -1,0 +1,128 @@
+// The recorder: built on a script machine, what it writes must replay to the same reads, the
+// same screens and the same files.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "gfx/record/recorder.h"
+#include "session.h"
+
+namespace kyvo {
+namespace {
+
+using test::TempDir;
+
+// Notes every value the program reads from the machine, in order.
+template <class Base>
+struct Reads : Base {
+  using Base::Base;
+  std::vector<std::string> log;
+  template <class T>
+  T Note(char what, T v) {
+    log.push_back(what + std::to_string(v));
+    return v;
+  }
+  bool OpenVideo() override { return Note('o', Base::OpenVideo()); }
+  uint16_t MouseX() override { return Note('x', Base::MouseX()); }
+  uint16_t MouseY() override { return Note('y', Base::MouseY()); }
+  uint16_t MouseButtons() override { return Note('b', Base::MouseButtons()); }
+  bool KeyPressed() override { return Note('p', Base::KeyPressed()); }
+  uint8_t ReadKey() override { return Note('k', Base::ReadKey()); }
+  uint32_t Ticks() override { return Note('t', Base::Ticks()); }
+  uint32_t MaxAvail() override { return Note('m', Base::MaxAvail()); }
+  bool TakeCloseRequest() override { return Note('c', Base::TakeCloseRequest()); }
+};
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// A session whose input the script machine cannot tell from its own: the clock moved between
+// polls, a middle button, a heap figure of its own, a close request, keys plain and extended,
+// a text field's blinking cursor, the palette editor's delayed redraw.
+const char* const Session = R"(key 1
+move 200 150
+sleep 30
+click 320 150
+drag 245 115 300 115
+buttons 4
+up
+maxavail 123456
+key Right
+click 55 464
+drag 190 150 190 100
+sleep 700
+wait 30
+sleep 700
+wait 30
+click 420 295
+key s
+sleep 300
+type AB
+sleep 600
+key Enter
+close
+wait 50
+key n
+sleep 20
+key Esc
+key y
+)";
+
+TEST(Record, TheScriptReplaysTheSameReadsScreensAndFiles) {
+  TempDir recorded;
+  const std::string script = recorded.File("session.kvs");
+  Reads<Recording<ScriptMachine>> real(RecordOptions{script, true, {"/C"}}, Session);
+  real.outputDir = recorded.path.string();
+  const int code = std::make_unique<Kyvo>(real, std::vector<std::string>{"/C"})->Run();
+  real.rec.Finish();
+  ASSERT_EQ(code, 0);
+  ASSERT_TRUE(real.ScriptDone());
+  const std::string text = ReadAll(script);
+  for (const char* step :
+       {"args /C\n", "\nclock ", "\nmaxavail 123456\n", "\nclose\n", "\nbuttons 4\n",
+        "\nkey Right\n", "\nkey A\n", "\nexpect session-0001.dump\n"})
+    EXPECT_NE(text.find(step), std::string::npos) << step;
+  const auto savedBytes = recorded.Read("AB.KYV");
+  ASSERT_FALSE(savedBytes.empty());
+  const auto screen = real.screen;
+
+  TempDir replayed;  // the same start directory, as empty as the first was
+  Reads<ScriptMachine> replay(text);
+  replay.inputDir = recorded.path.string();
+  ASSERT_TRUE(replay.hasArgs);
+  EXPECT_EQ(std::make_unique<Kyvo>(replay, replay.args)->Run(), 0);
+  EXPECT_NO_THROW(replay.CheckRemaining());
+  EXPECT_TRUE(replay.ScriptDone());
+  ASSERT_EQ(replay.log.size(), real.log.size());
+  for (size_t i = 0; i < real.log.size(); i++)
+    ASSERT_EQ(replay.log[i], real.log[i]) << "read " << i;
+  EXPECT_TRUE(replay.screen == screen);
+  EXPECT_EQ(replayed.Read("AB.KYV"), savedBytes);
+  EXPECT_EQ(replayed.Read("KYVO.CNF"), std::vector<uint8_t>{0});
+}
+
+// A script that cannot be written: one line on standard error, and the program runs on.
+TEST(Record, AnUnwritableScriptLeavesTheSessionUnrecorded) {
+  for (const char* path : {"/nonexistent/session.kvs", "/dev/full"}) {
+    TempDir dir;
+    dir.Write("KYVO.CNF", {0});
+    testing::internal::CaptureStderr();
+    Recording<ScriptMachine> m(RecordOptions{path, true, {}}, "key x\nkey Esc\nkey y\n");
+    const int code = std::make_unique<Kyvo>(m, std::vector<std::string>{})->Run();
+    m.rec.Finish();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, 0) << path;
+    EXPECT_TRUE(m.ScriptDone()) << path;
+    EXPECT_FALSE(m.rec.Active()) << path;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find(path), std::string::npos) << err;
+  }
+}
+
+}  // namespace
+}  // namespace kyvo
