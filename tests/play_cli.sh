@@ -39,4 +39,19 @@ printf 'key 2\nwait 5\n' >"$work/dlg.txt"
 "$play" --cwd "$work/run" "$work/dlg.txt" -- -c >/dev/null 2>&1
 check "the dialog writes KYVO.CNF into --cwd" '[ "$(od -An -tu1 "$work/run/KYVO.CNF" | tr -d " ")" = 1 ]'
 
+# The script's args are the program's command line unless -- gives one.
+printf 'args -c\nkey 1\nwait 5\n' >"$work/args.txt"
+"$play" --cwd "$work/run" "$work/args.txt" >/dev/null 2>&1
+check "args runs the dialog" '[ "$(od -An -tu1 "$work/run/KYVO.CNF" | tr -d " ")" = 0 ]'
+out=$("$play" --cwd "$work/run" "$work/args.txt" -- /X 2>/dev/null)
+check "-- wins over args" '[ "$out" = "Sorry. Only switch /C is understood at the moment...." ]'
+
+# An expect step that differs ends the run with exit 3 and names its line; the dump is read
+# beside the script.
+mkdir "$work/dumps"
+printf 'wait 10\ndump %s/dumps/s.raw\nwait 5\nexpect s.raw\nkey x\nwait 30\nexpect s.raw\n' "$work" >"$work/dumps/exp.txt"
+out=$(cd / && "$play" --cwd "$work/run" "$work/dumps/exp.txt" 2>&1 >/dev/null); rc=$?
+check "a differing expect exits 3" '[ $rc -eq 3 ]'
+check "it names line 7 and the pixel" '[[ $out == "kyvo-play: line 7: expect s.raw: pixel ("*", the dump has "* ]]'
+
 exit $fail

@@ -1,19 +1,28 @@
 // The script machine: step parsing and the poll timing that kyvo-play promises.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "gfx/script/script_machine.h"
+#include "session.h"
 
 namespace kyvo {
 namespace {
 
 TEST(Script, ParsesStepsAndRejectsBadLines) {
-  auto steps = ParseScript("# comment\n\nkey #\nkey Esc  # quit\ntype A#B\nclick 3 4 right\n");
-  ASSERT_EQ(steps.size(), 6u);
+  auto steps = ParseScript(
+      "# comment\n\nkey #\nkey Esc  # quit\ntype A#B\nclick 3 4 right\ncode 0 72 200\n"
+      "clock 4000000000\nargs /C x\n");
+  ASSERT_EQ(steps.size(), 9u);
   EXPECT_EQ(steps[0].keys, std::vector<uint8_t>{'#'});
   EXPECT_EQ(steps[1].keys, std::vector<uint8_t>{27});
   EXPECT_EQ(steps[2].keys, (std::vector<uint8_t>{'A', '#', 'B'}));
   EXPECT_EQ(steps[4].a, 2);  // the press of the click is the right button
-  for (const char* bad : {"move 1", "move a b", "key Foo", "down middle", "hop", "wait -2", "shot"}) {
+  EXPECT_EQ(steps[6].keys, (std::vector<uint8_t>{0, 72, 200}));
+  EXPECT_EQ(steps[7].a, 4000000000);
+  EXPECT_EQ(steps[8].words, (std::vector<std::string>{"/C", "x"}));
+  for (const char* bad : {"move 1", "move a b", "key Foo", "down middle", "hop", "wait -2", "shot",
+                          "buttons 8", "code", "code 256", "clock -1", "close now", "expect"}) {
     try {
       ParseScript(std::string("wait\n") + bad + "\n");
       ADD_FAILURE() << bad;
@@ -61,6 +70,67 @@ TEST(Script, MoveIsHeldToTheRange) {
   for (int i = 0; i < 21; i++) m.MouseX();
   EXPECT_EQ(m.mouse.x, 2524);
   EXPECT_EQ(m.mouse.y, 478);
+}
+
+// A recording gives each read of the clock, the heap figure, the close button and the driver
+// its own value: such a read takes the steps that answer it once the step before has been held.
+TEST(Script, ReadsBetweenPollsTakeTheirStepsOnceTheStepBeforeIsHeld) {
+  ScriptMachine m("polls 1\nmove 1 1\nclock 500\nmaxavail 7\nclose\nwait 2\nclock 900\nnovideo\n");
+  EXPECT_EQ(m.Ticks(), 0u);  // the move comes first
+  m.MouseX();
+  EXPECT_EQ(m.Ticks(), 500u);
+  EXPECT_EQ(m.MaxAvail(), 7u);
+  EXPECT_TRUE(m.TakeCloseRequest());
+  EXPECT_FALSE(m.TakeCloseRequest());  // taken once
+  m.MouseX();
+  EXPECT_EQ(m.Ticks(), 500u);  // the wait holds for one more poll
+  m.MouseX();
+  EXPECT_EQ(m.Ticks(), 900u);
+  EXPECT_FALSE(m.OpenVideo());
+  EXPECT_TRUE(m.OpenVideo());  // only the next opening fails
+}
+
+TEST(Script, ExpectNamesTheScriptLineAndTheFirstDifference) {
+  test::TempDir dir;
+  ScriptMachine().WriteDump(dir.File("d.dump"));  // a black screen in a black palette
+  struct Case {
+    std::string file;
+    std::function<void(ScriptMachine&)> change;
+    std::string error;  // empty: the screen matches
+  } cases[] = {
+      {"d.dump", [](ScriptMachine&) {}, ""},
+      {"d.dump",
+       [](ScriptMachine& m) {
+         m.screen[ScreenW * 2] = 1;
+         m.screen[ScreenW + 3] = 9;
+         m.SetDacEntry(5, 1, 2, 3);
+       },
+       "line 2: expect d.dump: pixel (3, 1) is 9, the dump has 0"},
+      {"d.dump", [](ScriptMachine& m) { m.SetDacEntry(5, 1, 2, 3); },
+       "line 2: expect d.dump: palette entry 5 is (1, 2, 3), the dump has (0, 0, 0)"},
+      {"none.dump", [](ScriptMachine&) {},
+       "line 2: expect none.dump: cannot read " + dir.File("none.dump")},
+  };
+  for (const Case& c : cases) {
+    ScriptMachine m("wait 1\nexpect " + c.file + "\nwait 1\n");
+    m.inputDir = dir.path.string();
+    c.change(m);
+    m.MouseX();
+    try {
+      m.MouseX();
+      EXPECT_EQ(c.error, "");
+    } catch (const ExpectFailed& e) {
+      EXPECT_EQ(e.what(), c.error);
+    }
+    // Left when the program ends by itself, the step is still checked.
+    ScriptMachine end("wait 1\nexpect " + c.file + "\n");
+    end.inputDir = dir.path.string();
+    c.change(end);
+    if (c.error.empty())
+      EXPECT_NO_THROW(end.CheckRemaining());
+    else
+      EXPECT_THROW(end.CheckRemaining(), ExpectFailed) << c.error;
+  }
 }
 
 }  // namespace
