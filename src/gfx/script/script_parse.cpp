@@ -149,7 +149,9 @@ std::vector<ScriptStep> ParseScript(const std::string& text) {
       out.push_back(s);
     } else if (cmd == "wait") {
       s.kind = ScriptStep::Wait;
-      s.a = args.empty() ? -1 : ints(1)[0];
+      // A recording's runs of polls can be long: a busy-polling program polls millions of
+      // times a second.
+      s.a = args.empty() ? -1 : ints(1, 0, -1000000, 1000000000000000)[0];
       if (s.a < -1) throw bad("negative count");
       out.push_back(s);
     } else if (cmd == "sleep" || cmd == "polls") {
