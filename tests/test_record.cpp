@@ -106,6 +106,22 @@ TEST(Record, TheScriptReplaysTheSameReadsScreensAndFiles) {
   EXPECT_EQ(replayed.Read("KYVO.CNF"), std::vector<uint8_t>{0});
 }
 
+// Names and arguments that are no words of a script line: the script still parses and replays.
+TEST(Record, OddArgumentsAndDirectoriesStayOnTheirLines) {
+  TempDir dir;
+  std::filesystem::create_directory("odd\nclick 1 1");
+  std::filesystem::current_path("odd\nclick 1 1");
+  const std::vector<std::string> args = {"/C x", "\n#", ""};
+  Recording<ScriptMachine> real(RecordOptions{dir.File("odd.kvs"), false, args}, "wait 5\n");
+  EXPECT_EQ(std::make_unique<Kyvo>(real, args)->Run(), 0);
+  real.rec.Finish();
+  std::filesystem::current_path(dir.path);
+  ScriptMachine replay(ReadAll(dir.File("odd.kvs")));
+  ASSERT_EQ(replay.args.size(), 3u);
+  EXPECT_EQ(std::make_unique<Kyvo>(replay, replay.args)->Run(), 0);
+  EXPECT_EQ(replay.console, real.console);  // "Sorry. Only switch /C is understood ..."
+}
+
 // A script that cannot be written: one line on standard error, and the program runs on.
 TEST(Record, AnUnwritableScriptLeavesTheSessionUnrecorded) {
   for (const char* path : {"/nonexistent/session.kvs", "/dev/full"}) {

@@ -46,6 +46,22 @@ std::string KeyText(const std::vector<uint8_t>& keys) {
   return text;
 }
 
+// Header text on one line: a file or directory name may hold a line break.
+std::string Printable(std::string s) {
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+  return s;
+}
+
+// An argument as one word of the args step. Only the switch matters to the program, and a
+// word changed here can never become one.
+std::string Word(const std::string& arg) {
+  std::string w = Printable(arg);
+  for (char& c : w)
+    if (c == ' ' || c == '#') c = '?';
+  return w.empty() ? "?" : w;
+}
+
 std::string Now() {
   const std::time_t t = std::time(nullptr);
   std::tm local{};
@@ -66,6 +82,9 @@ std::optional<RecordOptions> RecordOptionsFromEnvironment(std::vector<std::strin
 
 Recorder::Recorder(const Machine& machine, RecordOptions options)
     : m(machine), opt(std::move(options)), heap(ScriptHeap) {
+  // The dumps go beside the script wherever the file selector takes the current directory.
+  std::error_code ec;
+  if (auto path = std::filesystem::absolute(opt.path, ec); !ec) opt.path = path.string();
   Open();
 }
 
@@ -76,9 +95,9 @@ void Recorder::Open() {
   if (fd < 0) return Fail("cannot record to " + opt.path, errno);
   std::error_code ec;
   std::string line = "# KYVO " KYVO_VERSION " session of " + Now() + " in " +
-                     std::filesystem::current_path(ec).string() + ", arguments:";
+                     Printable(std::filesystem::current_path(ec).string()) + ", arguments:";
   std::string args = "args";
-  for (const std::string& a : opt.args) line += " " + a, args += " " + a;
+  for (const std::string& a : opt.args) line += " " + Printable(a), args += " " + Word(a);
   Line(opt.args.empty() ? line + " none" : line);
   if (!opt.args.empty()) Line(args);
   Line("polls 1");  // each step covers the poll that takes it; runs of polls are waits
