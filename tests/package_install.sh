@@ -5,10 +5,6 @@ set -u
 build=$1
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/tests/lib/installed.sh"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
-check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; fi; }
 
 p=$work/prefix
 cmake --install "$build" --prefix "$p" >"$work/install.log" 2>&1 ||

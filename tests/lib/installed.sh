@@ -1,5 +1,13 @@
-# Sourced by the installation tests: the files an installation holds, relative to its
-# prefix, one a line and sorted; kyvo-convert's only where the build made it.
+# Sourced by the installation tests: a work directory removed at the end, check() that
+# reports a failed condition, the files an installation should hold, and a short run of its
+# kyvo-play.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail=0
+check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; fi; }
+
+# The files of an installation, relative to its prefix, one a line and sorted;
+# kyvo-convert's only where the build made it.
 installed_files() {
   local build=$1 programs=(kyvo kyvo-play kyvo-launch) p s
   [ -x "$build/kyvo-convert" ] && programs+=(kyvo-convert)
@@ -19,12 +27,9 @@ installed_files() {
 # Runs a short script with the kyvo-play of an installation in a folder of its own:
 # start, take 16x16, one shot. Prints nothing and succeeds when the shot is a 640x480 PNG.
 play_runs() {
-  local play=$1 dir
-  dir=$(mktemp -d)
+  local play=$1 dir=$work/play
+  mkdir -p "$dir"
   printf 'key 1\nclick 320 150\nshot shot.png\n' >"$dir/short.play"
   (cd "$dir" && "$play" --cwd "$dir" --env PATH= short.play -- /C >/dev/null 2>&1)
-  local size
-  size=$(identify -format '%m %w %h' "$dir/shot.png" 2>/dev/null)
-  rm -rf "$dir"
-  [ "$size" = "PNG 640 480" ]
+  [ "$(identify -format '%m %w %h' "$dir/shot.png" 2>/dev/null)" = "PNG 640 480" ]
 }
