@@ -81,9 +81,9 @@ int main(int argc, char** argv) {
   try {
     auto objects = kyvo::DecodeObjectFile(ReadAll(argv[1]), argv[1]);
     if (!objects.ok()) throw Failure{objects.error.Report()};
+    // The palette through the editor's own loader of DEFAULT.SVP.
     kyvo::VGAPaletteType pal{};
-    if (std::string why = kyvo::DecodeSvp(ReadAll(argv[2]), pal); !why.empty())
-      throw Failure{std::string(argv[2]) + ": " + why};
+    if (auto read = kyvo::LoadRGB(argv[2], pal); !read.ok()) throw Failure{read.error.Report()};
     const auto* dac = reinterpret_cast<const uint8_t*>(pal.data());
     for (int size : Sizes) {
       const auto pixels = Scaled(ObjectFor(*objects, size), size);
