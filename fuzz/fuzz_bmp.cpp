@@ -1,7 +1,7 @@
 // The cut-out's BMP reader on any bytes: no crash, and a picture it accepts is whole.
 #include <cstdlib>
 
-#include "objects/bmp.h"
+#include "formats/bmp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto pic = kyvo::ReadBmp(kyvo::MemorySource(data, size, "fuzz"));

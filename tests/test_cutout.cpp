@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "editing.h"
-#include "objects/bmp.h"
+#include "formats/bmp.h"
 
 namespace kyvo {
 namespace {

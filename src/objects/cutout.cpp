@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "editor/kyvo.h"
-#include "objects/bmp.h"
+#include "formats/bmp.h"
 
 namespace kyvo {
 

@@ -1,4 +1,4 @@
-#include "objects/bmp.h"
+#include "formats/bmp.h"
 
 #include <algorithm>
 #include <cstring>
