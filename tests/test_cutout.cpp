@@ -181,9 +181,12 @@ TEST(Cutout, PicturesFromCommonToolsGiveThePieceUnderTheFrame) {
   // header; grid-os2.bmp: netpbm, OS/2 1.x header with three-byte colours; grid-rle.bmp:
   // ImageMagick, RLE8; grid-24.bmp: ImageMagick, 24 bits, matched to the palette whichever
   // button chose the command.
-  for (auto [file, adapt] : {std::pair{"grid.bmp", true}, {"grid-v5.bmp", true},
-                             {"grid-os2.bmp", true}, {"grid-rle.bmp", true},
-                             {"grid-24.bmp", true}, {"grid-24.bmp", false}}) {
+  for (auto [file, adapt] : {std::pair{"grid.bmp", true},
+                             {"grid-v5.bmp", true},
+                             {"grid-os2.bmp", true},
+                             {"grid-rle.bmp", true},
+                             {"grid-24.bmp", true},
+                             {"grid-24.bmp", false}}) {
     Cutout t;
     Kyvo& k = t.k;
     for (int c = 0; c < 40; c++) k.Pal[100 + c] = GridColour(c % 10 * 10, c / 10 * 10);
