@@ -115,6 +115,14 @@ TEST(StartUp, UnreadableFilesEndWithARuntimeErrorReport) {
   }
 }
 
+// Key 255 is a key like any other in the first size dialog: 16 x 16, and the editor runs.
+TEST(StartUp, Key255InTheSizeDialogGives16x16) {
+  Session s;
+  EXPECT_EQ(s.Run("key \xFF\nwait 50"), -1);  // still running when the script ends
+  EXPECT_EQ(s.k->BoxWidth, 16);
+  EXPECT_EQ(s.k->BoxHeight, 16);
+}
+
 TEST(StartUp, NoVideo) {
   Session s;
   s.m.noVideo = true;
