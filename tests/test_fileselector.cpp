@@ -1,8 +1,10 @@
 // The file selector: what it lists, in which order, scrolling, directory changes, long names.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 
 #include "gfx/grafikk.h"
@@ -134,6 +136,18 @@ TEST_F(Selector, ScrollsAgainstTheEdgesButNeverPastTheEnds) {
   // Down, then back up against the top: row 4 is entry 5, a.kyv, again.
   ASSERT_TRUE(Pick("move 250 400\nwait 3000\nmove 250 0\nwait 3000\nclick 250 " + Row(4)));
   EXPECT_EQ(result, dir.File("a.kyv"));
+}
+
+// In a directory of 32,000 entries and more, every entry can be chosen: none is taken for Esc.
+TEST_F(Selector, Entry32000IsAFileLikeAnyOther) {
+  // 2 drives, "..", "home" and 31,996 files: the last file is entry 32,000.
+  char name[16];
+  for (int i = 1; i <= 31996; i++) {
+    std::snprintf(name, sizeof name, "f%05d.kyv", i);
+    close(open(name, O_CREAT | O_WRONLY, 0644));
+  }
+  ASSERT_TRUE(Pick("move 250 400\nwait 400000\nclick 250 " + Row(16)));
+  EXPECT_EQ(result, dir.File("f31996.kyv"));
 }
 
 TEST_F(Selector, LongNamesAreShownCutButOpenedWhole) {

@@ -8,6 +8,7 @@ namespace {
 constexpr int ListLen = 17;       // rows shown
 constexpr int ListStart = 40;     // from the window's top edge to the first row
 constexpr size_t NameChars = 22;  // what fits across the list in the 8 x 8 font
+constexpr int Cancelled = -1;     // the choice after Esc: no entry has this number
 
 struct Selector {
   Selector(Grafikk& gr, uint16_t x, uint16_t y, std::string w, uint8_t c, uint8_t d, uint8_t b)
@@ -23,7 +24,7 @@ struct Selector {
   std::vector<std::string> WildList;
   std::string CurDir;
   int FilePosS = 1, FilePosE = 0;
-  unsigned Valget = 0;
+  int Valget = 0;  // 0 while none is made, the chosen entry, or Cancelled
 
   std::string Shown(int k) const {
     return ShownName(FileList[static_cast<size_t>(k - 1)], NameChars);
@@ -110,16 +111,15 @@ struct Selector {
   void Click() {
     const uint16_t y = g.MusY();
     if (!InList(y)) return;
-    Valget = static_cast<unsigned>((y - yyy - ListStart) / 10 + FilePosS);
-    const int v = static_cast<int>(Valget);
-    if (v > FileCnt) {
+    Valget = (y - yyy - ListStart) / 10 + FilePosS;
+    if (Valget > FileCnt) {
       Valget = 0;
-    } else if (v <= DrvCnt) {
-      ChangeTo(drives[static_cast<size_t>(v - 1)].path);
+    } else if (Valget <= DrvCnt) {
+      ChangeTo(drives[static_cast<size_t>(Valget - 1)].path);
       PrintList();
       Valget = 0;
-    } else if (v <= DrvCnt + DirCnt) {
-      const std::string& name = FileList[static_cast<size_t>(v - 1)];
+    } else if (Valget <= DrvCnt + DirCnt) {
+      const std::string& name = FileList[static_cast<size_t>(Valget - 1)];
       ChangeTo(name == ".." ? ParentDir(CurDir) : CurDir + name);
       PrintList();
       Valget = 0;
@@ -169,12 +169,12 @@ struct Selector {
       if (g.Musknapp() == 1) Click();
       if (g.KeyPressed()) {
         const uint8_t k = g.ReadKey();
-        if (k == 27) Valget = 32000;
+        if (k == 27) Valget = Cancelled;
         if (k == 0 && g.KeyPressed()) g.ReadKey();  // an extended key's scan code
       }
     }
-    if (Valget == 32000) return "";
-    return CurDir + FileList[Valget - 1];
+    if (Valget == Cancelled) return "";
+    return CurDir + FileList[static_cast<size_t>(Valget - 1)];
   }
 };
 
