@@ -25,7 +25,7 @@ void Kyvo::SaveIconFunc() {
     if (saved.ok() && RawSave) saved = SaveRawIcons();
     if (!saved.ok())
       MessageBox({"Save Object File",
-                  "Cannot write " + std::filesystem::path(saved.error.file).filename().string(),
+                  MessageLine("Cannot write ", std::filesystem::path(saved.error.file).filename()),
                   saved.error.Reason()});
   }
   DrawBorders();
@@ -58,7 +58,7 @@ void Kyvo::LoadIconFunc() {
   if (!Filnavn.empty()) {
     if (auto loaded = LoadIcon(); !loaded.ok())
       MessageBox({"Load Object File",
-                  "Cannot load " + std::filesystem::path(Filnavn).filename().string(),
+                  MessageLine("Cannot load ", std::filesystem::path(Filnavn).filename()),
                   loaded.error.Reason()});
   }
   Resize();

@@ -49,9 +49,7 @@ struct Selector {
     g.SetFillStyle(1, g.medium);
     g.Bar(xxx + 7, yyy + 22, xxx + 193, yyy + 33);
     g.SetColor(TheCol);
-    std::string path = CurDir + wildcards;
-    if (path.size() > 23) path = ".." + path.substr(path.size() - 21);
-    g.OutTextXY(xxx + 10, yyy + 24, path);
+    g.OutTextXY(xxx + 10, yyy + 24, ShortenLeft(CurDir + wildcards, 23));
 
     FilePosS = 1;
     FileList.resize(static_cast<size_t>(DrvCnt));
@@ -83,7 +81,7 @@ struct Selector {
     g.Musfart(5, 10);
     g.MusXYPos(static_cast<uint16_t>(mx * 2), my);
     g.Vispeker(g.White);
-    g.MessageBox({"Load File", "Cannot change to " + e.file, e.Reason()});
+    g.MessageBox({"Load File", Grafikk::MessageLine("Cannot change to ", e.file), e.Reason()});
     g.Gjempeker();
     InitMouse();
     g.MusXYPos(mx, my);
