@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "gfx/grafikk.h"
+#include "screen_read.h"
 #include "session.h"
 #include "ui/dirlist.h"
 
@@ -182,6 +183,23 @@ TEST_F(Selector, AFailedChangeIsShownAndTheSelectorStaysPut) {
   // The screen left of the selector is as it was: the box gave its pixels back.
   for (int y = 0; y < 480; y++)
     for (int x = 0; x < 200; x++) ASSERT_EQ(g.GetPixel(x, y), 0) << x << "," << y;
+}
+
+// A removed current directory is named in a message, and the selector starts at home.
+TEST_F(Selector, ARemovedCurrentDirectoryIsShownAndTheListStartsAtHome) {
+  mkdir("gone", 0755);
+  ASSERT_EQ(chdir("gone"), 0);
+  rmdir(dir.File("gone").c_str());
+  const std::string line = "Cannot list " + dir.File("gone");
+  std::string shown;
+  m.onKey = [&](uint8_t k) {
+    // The second line of three, centred on the screen.
+    const int n = static_cast<int>(line.size());
+    if (k == 13) shown = test::ReadText(m, 320 - 4 * n, 227, n, g.Black);
+  };
+  ASSERT_TRUE(Pick("wait\nkey Enter\nkey Esc"));
+  EXPECT_EQ(shown, line);
+  EXPECT_EQ(Cwd(), dir.File("home") + "/");
 }
 
 }  // namespace

@@ -99,8 +99,10 @@ class Dos : public Graph {
   // The name itself (relative to the current directory), then each directory of the
   // colon-separated list in order; the first candidate that exists and is not a directory.
   static std::string FSearch(const std::string& name, const std::string& list);
-  // The current directory, ending in '/'.
+  // The current directory, ending in '/'; "/" when it cannot be read.
   static std::string CurDir();
+  // The same, or the error naming the directory when it cannot be read (it was removed).
+  static IoResult<std::string> GetCurDir();
   static IoResult<bool> ChDir(const std::string& dir);
   uint32_t MAXAVAIL() { return m.MaxAvail(); }
   [[noreturn]] static void Halt(int code) { throw ProgramExit{code}; }

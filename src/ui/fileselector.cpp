@@ -75,13 +75,13 @@ struct Selector {
   }
 
   // A message over the selector, with the pointer drawn for it at the same place.
-  void Message(const IoError& e) {
+  void Message(const std::string& words, const IoError& e) {
     const uint16_t mx = g.MusX(), my = g.MusY();
     g.MusOmraade(0, 0, 4 * 639, 479);
     g.Musfart(5, 10);
     g.MusXYPos(static_cast<uint16_t>(mx * 2), my);
     g.Vispeker(g.White);
-    g.MessageBox({"Load File", Grafikk::MessageLine("Cannot change to ", e.file), e.Reason()});
+    g.MessageBox({"Load File", Grafikk::MessageLine(words, e.file), e.Reason()});
     g.Gjempeker();
     InitMouse();
     g.MusXYPos(mx, my);
@@ -90,8 +90,8 @@ struct Selector {
   // Lists the directory first, so that a failure leaves the selector where it was.
   void ChangeTo(const std::string& dir) {
     auto listing = ListDirectory(dir, WildList);
-    if (!listing.ok()) return Message(listing.error);
-    if (auto r = Dos::ChDir(dir); !r.ok()) return Message(r.error);
+    if (!listing.ok()) return Message("Cannot change to ", listing.error);
+    if (auto r = Dos::ChDir(dir); !r.ok()) return Message("Cannot change to ", r.error);
     GetFilesNDirs(listing);
   }
 
@@ -144,6 +144,11 @@ struct Selector {
         WildList.back() += c;
     }
     FindDrives();
+    // A removed directory lists nothing and saves there fail: say so and start at home.
+    if (auto here = Dos::GetCurDir(); !here.ok()) {
+      Message("Cannot list ", here.error);
+      if (!Dos::ChDir(Dos::GetEnv("HOME")).ok()) Dos::ChDir("/");
+    }
     GetFilesNDirs(ListDirectory(Dos::CurDir(), WildList));
     PrintList();
 
