@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "editing.h"
 #include "objects/kyvfile.h"
+#include "screen_read.h"
 
 namespace kyvo {
 namespace {
@@ -176,6 +178,38 @@ TEST(ObjectFile, ARefusedFileLeavesSequenceAndScreenAsTheyWere) {
       for (int x = 220; x < 420; x++) shown += box[768 + y * 640 + x] != now[y * 640 + x];
     EXPECT_GT(shown, 2000) << name;
   }
+}
+
+// A listed file that has become a FIFO is refused by the load's message at once.
+TEST(ObjectFile, AListedFileThatBecameAFifoIsRefusedAtOnce) {
+  struct FifoAtClick : ScriptMachine {
+    bool made = false;
+    uint16_t MouseButtons() override {
+      const uint16_t b = ScriptMachine::MouseButtons();
+      if (b && !made) {  // the first press is the click on the listed file
+        made = true;
+        unlink("X.KYV");
+        mkfifo("X.KYV", 0644);
+      }
+      return b;
+    }
+  };
+  test::TempDir dir;
+  test::ScopedEnv home("HOME", dir.path.string());
+  dir.Write("KYVO.CNF", {0});
+  dir.Write("X.KYV", Block(16, 16, 5));
+  auto load = [&] {
+    FifoAtClick m;
+    Kyvo k(m, {});
+    m.Load("key x\nwait 50\nkey l\nwait 50\n" + Files::PickRow(3) +
+           "\ndump box\nkey Enter\nwait 50\nkey Esc\nkey y");
+    EXPECT_EQ(k.Run(), 0);
+    // The message's second line, centred.
+    EXPECT_EQ(test::ReadText(test::ReadDump("box").data(), 252, 227, 17, k.Black),
+              "Cannot load X.KYV");
+    EXPECT_EQ(k.ObjectCount(), 1);
+  };
+  EXPECT_TRUE(test::EndsWithin(std::chrono::seconds(1), load));
 }
 
 // RLIMIT_FSIZE makes writes fail for root too, as a full disk would.
