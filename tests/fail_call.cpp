@@ -21,6 +21,13 @@ struct Armed {
   bool failed = false;
 } armed;
 
+// A name as the fd's path reads: relative ones from the current directory.
+std::string Absolute(const char* name) {
+  if (name[0] == '/') return name;
+  char buf[4096];
+  return getcwd(buf, sizeof buf) ? std::string(buf) + "/" + name : name;
+}
+
 std::string PathOf(int fd) {
   char buf[4096];
   const ssize_t n = readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), buf, sizeof buf);
@@ -51,6 +58,7 @@ bool FailCall::Failed() const { return armed.failed; }
 
 }  // namespace kyvo::test
 
+using kyvo::test::Absolute;
 using kyvo::test::Fails;
 using kyvo::test::Next;
 using kyvo::test::PathOf;
@@ -77,5 +85,5 @@ int ftruncate(int fd, off_t len) noexcept { PASS_ON(ftruncate, PathOf(fd), fd, l
 int fallocate(int fd, int mode, off_t at, off_t len) {
   PASS_ON(fallocate, PathOf(fd), fd, mode, at, len);
 }
-int rename(const char* from, const char* to) noexcept { PASS_ON(rename, std::string(to), from, to); }
+int rename(const char* from, const char* to) noexcept { PASS_ON(rename, Absolute(to), from, to); }
 }

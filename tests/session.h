@@ -69,8 +69,14 @@ template <class F>
 bool EndsWithin(std::chrono::milliseconds limit, F&& f) {
   const pid_t pid = fork();
   if (pid == 0) {
+    // Only the child's own checks count, not the failures of the test before the fork.
+    const ::testing::TestResult* result =
+        ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int before = result->total_part_count();
     f();
-    _exit(::testing::Test::HasFailure() ? 1 : 0);
+    for (int i = before; i < result->total_part_count(); i++)
+      if (result->GetTestPartResult(i).failed()) _exit(1);
+    _exit(0);
   }
   const auto end = std::chrono::steady_clock::now() + limit;
   int status = 0;

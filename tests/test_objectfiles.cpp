@@ -5,10 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 
 #include "editing.h"
+#include "fail_call.h"
 #include "objects/kyvfile.h"
 #include "screen_read.h"
 
@@ -251,12 +253,28 @@ TEST(ObjectFile, AFailedSaveKeepsTheOldFileAndTheEditorGoesOn) {
   k.Filnavn = "nodir/X.KYV";
   EXPECT_FALSE(k.SaveIcons().ok());
   EXPECT_EQ(k.ObjectCount(), 3);
+}
 
-  if (geteuid() != 0) {
-    chmod(f.s.dir.path.c_str(), 0555);
-    ASSERT_TRUE(f.Do("type sprite\nkey Enter\nkey Enter", [&] { k.SaveIconFunc(); }));
-    chmod(f.s.dir.path.c_str(), 0755);
-    EXPECT_EQ(f.s.dir.Read("SPRITE.KYV"), old);
+// The object file and the raw file are both made whole before either is replaced: a failure
+// never leaves a new object file beside an old raw file.
+TEST(ObjectFile, ObjectAndRawFileAreReplacedTogetherOrNotAtAll) {
+  for (int failing = 1; failing <= 2; failing++) {
+    Files f;
+    Kyvo& k = f.k;
+    f.Objects(3);
+    k.RawSave = true;
+    f.s.dir.Write("SPRITE.KYV", {1, 2, 3});
+    f.s.dir.Write("SPRITE.RAW", {4, 5, 6});
+    {
+      test::FailCall fail("write", failing, ENOSPC, f.s.dir.path.string());
+      ASSERT_TRUE(f.Do("type sprite\nkey Enter\nkey Enter", [&] { k.SaveIconFunc(); }));
+      EXPECT_TRUE(fail.Failed());
+    }
+    EXPECT_EQ(f.s.dir.Read("SPRITE.KYV"), Bytes({1, 2, 3})) << failing;
+    EXPECT_EQ(f.s.dir.Read("SPRITE.RAW"), Bytes({4, 5, 6})) << failing;
+    f.Save("sprite");
+    EXPECT_EQ(f.s.dir.Read("SPRITE.KYV").size(), 786u);
+    EXPECT_EQ(f.s.dir.Read("SPRITE.RAW").size(), 768u);
   }
 }
 

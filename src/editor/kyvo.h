@@ -197,8 +197,8 @@ class Kyvo : public Knapper {
   // ---------------------------------------------------------------- object files (objects/files.cpp)
   void SaveIconFunc();
   void LoadIconFunc();
-  IoResult<bool> SaveIcons();
-  IoResult<bool> SaveRawIcons();
+  IoResult<bool> SaveIcons();     // the object file named by Filnavn
+  IoResult<bool> SaveRawIcons();  // the same together with the raw file beside it
   IoResult<bool> LoadIcon();
 
   // ---------------------------------------------------------------- imports

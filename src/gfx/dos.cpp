@@ -123,12 +123,13 @@ struct Saving {
     const size_t slash = target.rfind('/');
     dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
     if (exists) {
+      if (stat(target.c_str(), &st) != 0) return Fail("create");
+      if (S_ISDIR(st.st_mode)) return Fail("create", EISDIR);
+      if (!S_ISREG(st.st_mode)) return IoError{"create", name, 0, "not a regular file"};
       // Opening the target for writing asks what a plain write would; nothing is changed yet.
       fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
       if (fd < 0) return Fail("create");
       if (fstat(fd, &st) != 0) return Fail("create");
-      if (S_ISDIR(st.st_mode)) return Fail("create", EISDIR);
-      if (!S_ISREG(st.st_mode)) return IoError{"create", name, 0, "not a regular file"};
       const bool canOwn = geteuid() == 0 || (st.st_uid == geteuid() && InGroup(st.st_gid));
       inPlace = st.st_nlink > 1 || !canOwn ||
                 faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) != 0;
