@@ -353,8 +353,7 @@ TEST(Loop, AConfirmedQuitEndsThePassWhateverKeyWaits) {
   for (const char* answer : {"type ys", "move 527 462\ndown\nkey s\nup"}) {
     Session s;
     s.m.keyHoldLimit = 1000;  // the s waits unread while the button is held
-    EXPECT_EQ(s.Run(std::string("key x\nwait 50\nclick 585 459\nwait 50\n") + answer +
-                    "\nwait 50"),
+    EXPECT_EQ(s.Run(std::string("key x\nwait 50\nclick 585 459\nwait 50\n") + answer + "\nwait 50"),
               0)
         << answer;
   }

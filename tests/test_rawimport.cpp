@@ -125,7 +125,7 @@ TEST(RawImport, AReadErrorKeepsOnlyTheObjectsRead) {
   Import t;
   const Bytes file = Data(768);
   test::FailCall fail("read", 2, EIO, t.s.dir.File("DATA.BIN"));  // the second object's read
-  ASSERT_TRUE(t.Run(file, {"3", "0", "16", "16", "0", ""}));  // the last Enter closes the box
+  ASSERT_TRUE(t.Run(file, {"3", "0", "16", "16", "0", ""}));      // the last Enter closes the box
   EXPECT_TRUE(fail.Failed());
   EXPECT_EQ(t.Pixels(), std::vector<Bytes>{Bytes(file.begin(), file.begin() + 256)});
   EXPECT_EQ(t.k.LastIcon, 0);

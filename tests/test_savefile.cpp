@@ -1,8 +1,8 @@
 // Saving over what a user has: links, protected files and directories, other owners, modes,
 // FIFOs, temporary files of killed saves, and a failure at every step of a save.
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -222,9 +222,9 @@ TEST(Save, AFailureAtEveryStepIsReported) {
     bool hardLink;  // the in-place way
     bool replaced;  // the failing step comes after the old file was given up
   } cases[] = {
-      {"write", 1, false, false},    {"fchmod", 1, false, false},  {"fsync", 1, false, false},
-      {"rename", 1, false, false},   {"fsync", 2, false, true},    // the directory's flush
-      {"fallocate", 1, true, false}, {"pwrite", 1, true, false},   {"ftruncate", 1, true, true},
+      {"write", 1, false, false},    {"fchmod", 1, false, false}, {"fsync", 1, false, false},
+      {"rename", 1, false, false},   {"fsync", 2, false, true},  // the directory's flush
+      {"fallocate", 1, true, false}, {"pwrite", 1, true, false},  {"ftruncate", 1, true, true},
       {"fsync", 1, true, true},
   };
   for (const auto& c : cases) {

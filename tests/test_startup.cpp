@@ -126,8 +126,8 @@ TEST(StartUp, AFifoForAStartUpFileIsRefusedAtOnce) {
     const std::string found = fifo.starts_with("bin/") ? s.dir.File(fifo) : fifo;
     auto refused = [&] {
       EXPECT_EQ(s.Run(""), 100);
-      EXPECT_EQ(s.m.console,
-                std::vector<std::string>{"Runtime error 100: open " + found + ": not a regular file"});
+      EXPECT_EQ(s.m.console, std::vector<std::string>{"Runtime error 100: open " + found +
+                                                      ": not a regular file"});
     };
     EXPECT_TRUE(test::EndsWithin(std::chrono::seconds(1), refused)) << fifo;
   }

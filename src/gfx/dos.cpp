@@ -122,6 +122,7 @@ struct Saving {
     }
     const size_t slash = target.rfind('/');
     dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    RemoveStaleTemps(dir);
     if (exists) {
       if (stat(target.c_str(), &st) != 0) return Fail("create");
       if (S_ISDIR(st.st_mode)) return Fail("create", EISDIR);
@@ -144,7 +145,6 @@ struct Saving {
       close(fd);
       fd = -1;
     }
-    RemoveStaleTemps(dir);
     std::string t = (dir == "/" ? "" : dir) + "/" + std::string(TempPrefix) + "XXXXXX";
     fd = mkostemp(t.data(), O_CLOEXEC);
     if (fd < 0) return Fail("create");

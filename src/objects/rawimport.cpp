@@ -103,7 +103,8 @@ void Kyvo::RawImport() {
   auto fail = [&](const IoError& e, bool lost) {
     std::vector<std::string> lines = {
         "Raw Import Filter",
-        MessageLine("Cannot read ", std::filesystem::path(Filnavn).filename().string()), e.Reason()};
+        MessageLine("Cannot read ", std::filesystem::path(Filnavn).filename().string()),
+        e.Reason()};
     if (lost) lines.push_back("The objects read so far are kept.");
     MessageBox(lines);
   };
