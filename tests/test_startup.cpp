@@ -115,6 +115,32 @@ TEST(StartUp, UnreadableFilesEndWithARuntimeErrorReport) {
   }
 }
 
+// KYVO.CNF or DEFAULT.SVP as a FIFO, here or along PATH, ends start-up with the run-time
+// error report at once.
+TEST(StartUp, AFifoForAStartUpFileIsRefusedAtOnce) {
+  for (const std::string fifo : {"KYVO.CNF", "DEFAULT.SVP", "bin/KYVO.CNF", "bin/DEFAULT.SVP"}) {
+    Session s({}, !fifo.ends_with("KYVO.CNF"));
+    mkdir("bin", 0755);
+    mkfifo(fifo.c_str(), 0644);
+    ScopedEnv path("PATH", s.dir.File("bin"));
+    const std::string found = fifo.starts_with("bin/") ? s.dir.File(fifo) : fifo;
+    auto refused = [&] {
+      EXPECT_EQ(s.Run(""), 100);
+      EXPECT_EQ(s.m.console, std::vector<std::string>{"Runtime error 100: open " + found +
+                                                      ": not a regular file"});
+    };
+    EXPECT_TRUE(test::EndsWithin(std::chrono::seconds(1), refused)) << fifo;
+  }
+}
+
+// Key 255 is a key like any other in the first size dialog: 16 x 16, and the editor runs.
+TEST(StartUp, Key255InTheSizeDialogGives16x16) {
+  Session s;
+  EXPECT_EQ(s.Run("key \xFF\nwait 50"), -1);  // still running when the script ends
+  EXPECT_EQ(s.k->BoxWidth, 16);
+  EXPECT_EQ(s.k->BoxHeight, 16);
+}
+
 TEST(StartUp, NoVideo) {
   Session s;
   s.m.noVideo = true;

@@ -94,6 +94,7 @@ void Kyvo::MakeBuffers() {
   UndoBoxHeight = static_cast<uint8_t>(BoxHeight);
   UndoBox = ImageBlock(UndoSize, 0);
   GetImage(sxs, sys, sxe, sye, UndoBox);
+  UndoSerial = Current->Serial;
 }
 
 void Kyvo::ShutDown() {

@@ -126,7 +126,7 @@ void LoadChosenPalette(Grafikk& g, const std::string& name, VGAPaletteType& Pal)
   g.Musfart(5, 10);
   g.MusXYPos(static_cast<uint16_t>(mx * 2), my);
   g.Vispeker(g.White);
-  g.MessageBox({"Load Palette", "Cannot load " + name, r.error.Reason()});
+  g.MessageBox({"Load Palette", Grafikk::MessageLine("Cannot load ", name), r.error.Reason()});
   g.Gjempeker();
 }
 
