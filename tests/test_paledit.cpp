@@ -258,7 +258,7 @@ TEST_F(PaletteEditor, AnUpperCaseCTypedDuringAPickClosesTheWindowAfterwards) {
 TEST_F(PaletteEditor, LoadTakesABmpTableAndDrawsTheWindowInItsGreys) {
   std::filesystem::copy_file(Data("pal-im8.bmp"), "pal.bmp");
   VGAPaletteType want = Pal;
-  ASSERT_EQ(DecodeBmpPalette(s.dir.Read("pal.bmp"), want), "");
+  ASSERT_TRUE(ReadPaletteFile("pal.bmp", DecodeBmpPalette, want).ok());
   ASSERT_TRUE(Open(Pick(7) + Load + SelectorRow(Y + 20, FirstAfterParent()) + Close));
   EXPECT_EQ(Pal, want);
   EXPECT_EQ(Pal[18], (Farger{0, 32, 63}));
@@ -301,7 +301,7 @@ TEST_F(PaletteEditor, LoadPalShowsTheMainScreenInTheNewPaletteWithTheSamePixels)
   std::filesystem::copy_file(Data("pal-ppm.lbm"), "PAL.LBM");
   s.k->PutPixel(s.k->sxs, s.k->sys, 42);
   VGAPaletteType want = Pal;
-  ASSERT_EQ(DecodeIlbmPalette(s.dir.Read("PAL.LBM"), want), "");
+  ASSERT_TRUE(ReadPaletteFile("PAL.LBM", DecodeIlbmPalette, want).ok());
   ASSERT_TRUE(s.Do(SelectorRow(100, FirstAfterParent()), [&] { s.k->LoadAPalette(); }));
   EXPECT_EQ(Pal, want);
   EXPECT_EQ(Dac(0), want[0]);
