@@ -159,9 +159,7 @@ IoResult<PaletteRead> DecodePngPalette(const ByteSource& src, VGAPaletteType& pa
   auto pic = DecodePng(*bytes, src.name);
   if (!pic.ok()) return pic.error;
   if (!pic->indexed) return Refuse(src, "not an indexed PNG: it holds no palette");
-  Entries8 e;
-  for (const Rgb8& c : pic->palette) e.Add(c.r, c.g, c.b);
-  return e.Store(pal);
+  return FromLevels8(pic->palette, pal);
 }
 
 std::vector<uint8_t> EncodeSvp(const VGAPaletteType& pal, const std::string&) {

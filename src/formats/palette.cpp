@@ -39,6 +39,13 @@ PaletteRead Entries8::Store(VGAPaletteType& pal) const {
 
 }  // namespace palread
 
+PaletteRead FromLevels8(const std::vector<Rgb8>& colours, VGAPaletteType& pal) {
+  palread::Entries8 e;
+  for (const Rgb8& c : colours)
+    if (!e.Add(c.r, c.g, c.b)) break;
+  return e.Store(pal);
+}
+
 namespace {
 
 const PaletteFormat Formats[] = {

@@ -21,6 +21,8 @@ struct PaletteRead {
 // Readers take only the bytes their format needs from the source, so a palette's size does
 // not matter. A refusal is IoError{"read", src.name, 0, reason} and leaves pal as it was.
 using PaletteReader = IoResult<PaletteRead> (*)(const ByteSource& src, VGAPaletteType& pal);
+// Entries from the 8-bit colours of a picture's palette (at most 256 are taken).
+PaletteRead FromLevels8(const std::vector<Rgb8>& colours, VGAPaletteType& pal);
 IoResult<PaletteRead> DecodeSvp(const ByteSource& src, VGAPaletteType& pal);
 IoResult<PaletteRead> DecodeBmpPalette(const ByteSource& src, VGAPaletteType& pal);
 IoResult<PaletteRead> DecodeIlbmPalette(const ByteSource& src, VGAPaletteType& pal);
