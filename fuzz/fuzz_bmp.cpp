@@ -8,6 +8,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!pic.ok() || !pic->refused.empty()) return 0;
   const int64_t w = pic->width, rows = pic->Rows();
   if (w < 1 || w > kyvo::MaxPictureW || rows < 1 || rows > kyvo::MaxPictureH) abort();
-  if (pic->pixels.size() != static_cast<size_t>(w * rows)) abort();
+  const size_t n = static_cast<size_t>(w * rows);
+  if (pic->Direct() ? pic->rgba.size() != n || !pic->pixels.empty()
+                    : pic->pixels.size() != n || !pic->rgba.empty())
+    abort();
   return 0;
 }

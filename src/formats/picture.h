@@ -11,10 +11,6 @@
 
 namespace kyvo {
 
-struct Rgba8 {
-  uint8_t r = 0, g = 0, b = 0, a = 255;
-};
-
 constexpr int32_t MaxSheetSide = 16384;
 
 // A picture as a file holds it, top row first.
@@ -31,12 +27,26 @@ struct Picture {
   int transparentIndex = -1;   // indexed PNG whose tRNS makes exactly one entry clear
 };
 
-// PNG from bytes; refusals are IoError{"read", name, 0, reason}.
-IoResult<Picture> DecodePng(const std::vector<uint8_t>& bytes, const std::string& name);
+// PNG from bytes, any colour type and depth, samples as stored (gamma and colour chunks change
+// nothing, a 16-bit sample is its high byte); refusals are IoError{"read", name, 0, reason}.
+// Pictures wider or higher than maxSide are refused before anything is allocated.
+IoResult<Picture> DecodePng(const std::vector<uint8_t>& bytes, const std::string& name,
+                            int32_t maxSide = MaxSheetSide);
 
 // BMP or PNG by its first bytes, read from a file (the shared read helpers of gfx/dos.h),
 // up to MaxSheetSide on each side; a BMP refusal carries the BMP reader's own message.
 IoResult<Picture> ReadPicture(const std::string& path);
+
+// FinnFarge on 8-bit levels >> 2, remembered for each colour: pictures repeat few colours.
+class NearestColour {
+ public:
+  explicit NearestColour(const VGAPaletteType& palette) : pal(palette), memo(1 << 18, -1) {}
+  uint8_t operator()(uint8_t r, uint8_t g, uint8_t b);
+
+ private:
+  const VGAPaletteType& pal;
+  std::vector<int16_t> memo;  // by the three 6-bit levels; -1 until asked
+};
 
 // Indices in pal: indexed pictures keep theirs; other pixels with alpha < 128 become
 // transparent, the rest the nearest entry by FinnFarge on levels >> 2 (lookups cached).
