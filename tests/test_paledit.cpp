@@ -2,6 +2,7 @@
 // redraw, the test box, spread, swap, copy, LOAD and SAVE; and the main screen's LOAD PAL.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "paledit/paledit.h"
 #include "session.h"
@@ -316,6 +317,17 @@ TEST_F(PaletteEditor, LoadPalShowsTheMainScreenInTheNewPaletteWithTheSamePixels)
                    [&] { s.k->LoadAPalette(); }));
   EXPECT_TRUE(s.m.ScriptDone());
   EXPECT_EQ(Pal, want);
+}
+
+TEST_F(PaletteEditor, LoadPalTakesTheTableOfABmpOfTwoGigabytes) {
+  VGAPaletteType want = Pal;
+  ASSERT_TRUE(ReadPaletteFile(Data("pal-im8.bmp"), DecodeBmpPalette, want).ok());
+  std::filesystem::copy_file(Data("pal-im8.bmp"), "BIG.BMP");
+  ASSERT_EQ(truncate("BIG.BMP", int64_t{2} << 30), 0);  // sparse: a hole after the pixels
+  ASSERT_TRUE(s.Do(SelectorRow(100, FirstAfterParent()), [&] { s.k->LoadAPalette(); }));
+  EXPECT_EQ(s.k->Palnavn, s.dir.File("BIG.BMP"));
+  EXPECT_EQ(Pal, want);
+  EXPECT_EQ(Dac(18), (Farger{0, 32, 63}));
 }
 
 TEST(EditPal, TheMainScreenIsDrawnAgainWithTheEditedPalette) {

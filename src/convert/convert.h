@@ -18,8 +18,8 @@ struct Failure {
   std::string what, why;
   int code = BadInput;
 };
-void Report(const Failure& f);              // on standard error
-[[noreturn]] void Fail(const IoError& e);    // a file that could not be read
+void Report(const Failure& f);             // on standard error
+[[noreturn]] void Fail(const IoError& e);  // a file that could not be read
 [[noreturn]] void FailWrite(const IoError& e);
 void Warn(const std::string& what, const std::string& why);  // "kyvo-convert: warning: ..."
 

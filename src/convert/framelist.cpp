@@ -19,11 +19,20 @@ std::string Xml(const std::string& s) {
   std::string out;
   for (char c : s) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
     }
   }
   return out;
@@ -60,12 +69,14 @@ std::vector<uint8_t> Tileset(const Sheet& s, const std::string& tsxPath, const s
   auto n = [](int64_t v) { return "\"" + std::to_string(v) + "\""; };
   const std::string text =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<tileset version=\"1.8\" name=\"" + Xml(name) + "\" tilewidth=" + n(s.grid.cellW) +
-      " tileheight=" + n(s.grid.cellH) + " spacing=" + n(s.grid.spacing) +
-      " margin=" + n(s.grid.margin) + " tilecount=" + n(static_cast<int64_t>(s.frames.size())) +
-      " columns=" + n(s.columns) + ">\n"
-      " <image source=\"" + Xml(ImageFrom(s.image, tsxPath)) + "\" width=" + n(s.width) +
-      " height=" + n(s.height) + "/>\n"
+      "<tileset version=\"1.8\" name=\"" +
+      Xml(name) + "\" tilewidth=" + n(s.grid.cellW) + " tileheight=" + n(s.grid.cellH) +
+      " spacing=" + n(s.grid.spacing) + " margin=" + n(s.grid.margin) +
+      " tilecount=" + n(static_cast<int64_t>(s.frames.size())) + " columns=" + n(s.columns) +
+      ">\n"
+      " <image source=\"" +
+      Xml(ImageFrom(s.image, tsxPath)) + "\" width=" + n(s.width) + " height=" + n(s.height) +
+      "/>\n"
       "</tileset>\n";
   return {text.begin(), text.end()};
 }

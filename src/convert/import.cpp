@@ -26,7 +26,8 @@ Grid ParseGrid(const ImportOptions& o) {
 
 void Import(const ImportOptions& o) {
   const Grid g = ParseGrid(o);
-  const PaletteFormat* out = o.paletteOut.empty() ? nullptr : &PaletteFormatFor(o.paletteOut, "", true);
+  const PaletteFormat* out =
+      o.paletteOut.empty() ? nullptr : &PaletteFormatFor(o.paletteOut, "", true);
   auto read = ReadPicture(o.picture);
   if (!read.ok()) Fail(read.error);
   const Picture& pic = *read;
@@ -65,12 +66,13 @@ void Import(const ImportOptions& o) {
     const int64_t x = g.X(c % columns), y = g.Y(c / columns);
     for (int r = 0; r < g.cellH; r++)
       std::copy_n(index.begin() + (y + r) * pic.width + x, g.cellW, b.begin() + 4 + r * g.cellW);
-    const bool empty = std::all_of(b.begin() + 4, b.end() - 2,
-                                   [&](uint8_t v) { return v == o.skipEmpty; });
+    const bool empty =
+        std::all_of(b.begin() + 4, b.end() - 2, [&](uint8_t v) { return v == o.skipEmpty; });
     if (!empty) blocks.push_back(std::move(b));
   }
   if (blocks.empty())
-    throw Failure{o.picture, "every cell taken is empty (all index " + std::to_string(o.skipEmpty) + ")"};
+    throw Failure{o.picture,
+                  "every cell taken is empty (all index " + std::to_string(o.skipEmpty) + ")"};
   // Both files are made before either is written.
   const auto objects = ObjectFileBytes(blocks);
   const auto palette = out ? EncodePalette(o.paletteOut, *out, pal) : std::vector<uint8_t>{};

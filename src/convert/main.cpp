@@ -28,46 +28,65 @@ int main(int argc, char** argv) {
   exp->add_option("--palette", ex.palette, "Its colours (default: DEFAULT.SVP or the built-in)")
       ->type_name("P");
   auto* columns = exp->add_option("--columns", ex.columns, "Cells a row (default: a square)")
-                      ->type_name("N")->check(CLI::Range(1, 256));
+                      ->type_name("N")
+                      ->check(CLI::Range(1, 256));
   auto* margin = exp->add_option("--margin", ex.margin, "Pixels around all cells")
-                     ->type_name("M")->check(side);
-  auto* spacing = exp->add_option("--spacing", ex.spacing, "Pixels between cells")
-                      ->type_name("S")->check(side);
+                     ->type_name("M")
+                     ->check(side);
+  auto* spacing =
+      exp->add_option("--spacing", ex.spacing, "Pixels between cells")->type_name("S")->check(side);
   auto* background = exp->add_option("--background", ex.background,
                                      "Colour index of margins and unused pixels (default 0)")
-                         ->type_name("I")->check(index);
+                         ->type_name("I")
+                         ->check(index);
   exp->add_option("--transparent", ex.transparent, "Colour index made clear (tRNS)")
-      ->type_name("I")->check(index);
+      ->type_name("I")
+      ->check(index);
   exp->add_option("--scale", ex.scale, "Each pixel K x K, for previews (1 to 16)")
-      ->type_name("K")->check(CLI::Range(1, 16));
+      ->type_name("K")
+      ->check(CLI::Range(1, 16));
   auto* data = exp->add_option("--data", ex.data, "Also the frame list (JSON array form)")
                    ->type_name("SHEET.json");
   auto* tileset = exp->add_option("--tileset", ex.tileset, "Also a Tiled tileset of the sheet")
                       ->type_name("SHEET.tsx");
   exp->add_option("--split", ex.split, "Instead one PNG per object: DIR/NAME_000.png ...")
       ->type_name("DIR")
-      ->excludes(sheet)->excludes(columns)->excludes(margin)->excludes(spacing)
-      ->excludes(background)->excludes(data)->excludes(tileset);
+      ->excludes(sheet)
+      ->excludes(columns)
+      ->excludes(margin)
+      ->excludes(spacing)
+      ->excludes(background)
+      ->excludes(data)
+      ->excludes(tileset);
 
   ImportOptions im;
   CLI::App* imp = app.add_subcommand("import", "A picture cut into objects, row by row");
   imp->add_option("PICTURE", im.picture, "A PNG or BMP picture")->required()->type_name("");
-  imp->add_option("-o", im.objects, "The object file to write")->required()->type_name("OBJECTS.KYV");
+  imp->add_option("-o", im.objects, "The object file to write")
+      ->required()
+      ->type_name("OBJECTS.KYV");
   imp->add_option("--grid", im.grid, "Cell size, even sides 2 to 64")->required()->type_name("WxH");
-  imp->add_option("--margin", im.margin, "Pixels before the first cells")->type_name("M")->check(side);
+  imp->add_option("--margin", im.margin, "Pixels before the first cells")
+      ->type_name("M")
+      ->check(side);
   imp->add_option("--spacing", im.spacing, "Pixels between cells")->type_name("S")->check(side);
   imp->add_option("--first", im.first, "First cell taken, counted from 0")
-      ->type_name("K")->check(CLI::Range(0, INT_MAX));
+      ->type_name("K")
+      ->check(CLI::Range(0, INT_MAX));
   imp->add_option("--count", im.count, "Cells taken at most")
-      ->type_name("N")->check(CLI::Range(1, INT_MAX));
+      ->type_name("N")
+      ->check(CLI::Range(1, INT_MAX));
   imp->add_option("--skip-empty", im.skipEmpty, "Drop cells that are all colour index I")
-      ->type_name("I")->check(index);
+      ->type_name("I")
+      ->check(index);
   imp->add_option("--palette", im.palette,
                   "Colours to match a picture without a palette to (default: DEFAULT.SVP or "
                   "the built-in)")
       ->type_name("P");
-  imp->add_option("--transparent", im.transparent, "Index for pixels of alpha below 128 (default 0)")
-      ->type_name("I")->check(index);
+  imp->add_option("--transparent", im.transparent,
+                  "Index for pixels of alpha below 128 (default 0)")
+      ->type_name("I")
+      ->check(index);
   imp->add_option("--palette-out", im.paletteOut, "Also the picture's palette or the one used")
       ->type_name("OUT");
 
@@ -82,14 +101,16 @@ int main(int argc, char** argv) {
 
   try {
     app.parse(argc, argv);
-    if (exp->parsed() && ex.sheet.empty() && ex.split.empty())
-      throw CLI::RequiredError("export needs -o SHEET.png or --split DIR");
   } catch (const CLI::ParseError& e) {
     if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
-    std::cerr << "kyvo-convert: " << e.what() << " (see --help)\n";
+    const auto chosen = app.get_subcommands();
+    const std::string help = chosen.empty() ? "" : chosen[0]->get_name() + " ";
+    std::cerr << "kyvo-convert: " << e.what() << " (see kyvo-convert " << help << "--help)\n";
     return UsageError;
   }
   try {
+    if (exp->parsed() && ex.sheet.empty() && ex.split.empty())
+      throw Failure{"export", "-o SHEET.png or --split DIR is needed", UsageError};
     if (info->parsed()) return Info(files) ? 0 : BadInput;
     if (exp->parsed()) Export(ex);
     if (imp->parsed()) Import(im);

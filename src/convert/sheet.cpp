@@ -1,12 +1,13 @@
 // export: the objects as an 8-bit indexed PNG sheet (or one PNG each), with its frame list
 // and Tiled tileset.
+#include "convert/sheet.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
 #include "convert/convert.h"
-#include "convert/sheet.h"
 #include "formats/picture.h"
 #include "gfx/png.h"
 
@@ -85,19 +86,27 @@ void Export(const ExportOptions& o) {
                                std::to_string(MaxSheetSide) + " on a side"};
 
   std::vector<uint8_t> px(static_cast<size_t>(w * h), static_cast<uint8_t>(o.background));
-  Sheet s{o.sheet, w * k, h * k, k, static_cast<int>(columns),
-          Grid{g.cellW * k, g.cellH * k, g.margin * k, g.spacing * k}, {}};
+  Sheet s{o.sheet,
+          w * k,
+          h * k,
+          k,
+          static_cast<int>(columns),
+          Grid{g.cellW * k, g.cellH * k, g.margin * k, g.spacing * k},
+          {}};
   for (int64_t i = 0; i < n; i++) {
     const ImageBlock& b = blocks[i];
-    const int64_t bw = BlockWidth(b), bh = BlockHeight(b), x = g.X(i % columns), y = g.Y(i / columns);
+    const int64_t bw = BlockWidth(b), bh = BlockHeight(b), x = g.X(i % columns),
+                  y = g.Y(i / columns);
     for (int64_t r = 0; r < bh; r++)
       std::copy_n(b.begin() + 4 + r * bw, bw, px.begin() + (y + r) * w + x);
-    s.frames.push_back({FrameName(o.objects, static_cast<size_t>(i)), x * k, y * k, bw * k, bh * k});
+    s.frames.push_back(
+        {FrameName(o.objects, static_cast<size_t>(i)), x * k, y * k, bw * k, bh * k});
   }
   // Everything is made before the first file is written.
   const auto png = Png(o.sheet, s.width, s.height, Scaled(px, w, h, k), pal, o.transparent);
   const auto data = o.data.empty() ? std::vector<uint8_t>{} : FrameList(s, o.data);
-  const auto tiles = o.tileset.empty() ? std::vector<uint8_t>{} : Tileset(s, o.tileset, Stem(o.objects));
+  const auto tiles =
+      o.tileset.empty() ? std::vector<uint8_t>{} : Tileset(s, o.tileset, Stem(o.objects));
   Save(o.sheet, png);
   if (!o.data.empty()) Save(o.data, data);
   if (!o.tileset.empty()) Save(o.tileset, tiles);
