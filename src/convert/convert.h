@@ -23,6 +23,9 @@ void Report(const Failure& f);             // on standard error
 [[noreturn]] void FailWrite(const IoError& e);
 void Warn(const std::string& what, const std::string& why);  // "kyvo-convert: warning: ..."
 
+// Before the first of several files is written: each one's folder must be there, so that a
+// mistyped folder leaves no file of the set behind. Empty paths are skipped.
+void CheckFolders(const std::vector<std::string>& outputs);
 // Writes like the editor's saves (temporary file, flush, rename); a failure is thrown.
 void Save(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<ImageBlock> LoadObjects(const std::string& path);

@@ -1,4 +1,7 @@
 // What every command shares: failures and warnings, object files in and out, saving.
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <filesystem>
 #include <iostream>
 
@@ -15,6 +18,16 @@ void Report(const Failure& f) { std::cerr << "kyvo-convert: " << f.what << ": " 
 
 void Warn(const std::string& what, const std::string& why) {
   std::cerr << "kyvo-convert: warning: " << what << ": " << why << "\n";
+}
+
+void CheckFolders(const std::vector<std::string>& outputs) {
+  for (const std::string& path : outputs) {
+    if (path.empty()) continue;
+    const std::filesystem::path dir = std::filesystem::path(path).parent_path();
+    struct stat st;
+    if (stat(dir.empty() ? "." : dir.c_str(), &st) != 0) FailWrite(IoError{"create", path, errno});
+    if (!S_ISDIR(st.st_mode)) FailWrite(IoError{"create", path, ENOTDIR});
+  }
 }
 
 void Save(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -76,6 +76,7 @@ void Import(const ImportOptions& o) {
   // Both files are made before either is written.
   const auto objects = ObjectFileBytes(blocks);
   const auto palette = out ? EncodePalette(o.paletteOut, *out, pal) : std::vector<uint8_t>{};
+  CheckFolders({o.objects, o.paletteOut});
   Save(o.objects, objects);
   if (out) Save(o.paletteOut, palette);
 }

@@ -107,6 +107,7 @@ void Export(const ExportOptions& o) {
   const auto data = o.data.empty() ? std::vector<uint8_t>{} : FrameList(s, o.data);
   const auto tiles =
       o.tileset.empty() ? std::vector<uint8_t>{} : Tileset(s, o.tileset, Stem(o.objects));
+  CheckFolders({o.sheet, o.data, o.tileset});
   Save(o.sheet, png);
   if (!o.data.empty()) Save(o.data, data);
   if (!o.tileset.empty()) Save(o.tileset, tiles);
