@@ -154,9 +154,12 @@ std::string Kind(uint32_t bits, uint32_t compression, bool alpha) {
 std::string Unreadable(uint32_t bits, uint32_t compression) {
   const std::string n = std::to_string(bits) + "-bit pictures";
   switch (compression) {
-    case 0: return "Error. " + n + " cannot be read...";
-    case 1: return "Error. RLE8 pictures must have 8 bits per pixel...";
-    case 2: return "Error. RLE4 pictures must have 4 bits per pixel...";
+    case 0:
+      return "Error. " + n + " cannot be read...";
+    case 1:
+      return "Error. RLE8 pictures must have 8 bits per pixel...";
+    case 2:
+      return "Error. RLE4 pictures must have 4 bits per pixel...";
     case 3:  // OS/2 2.x gives the number to its Huffman coding, Windows to bit fields
     case 6:
       if (bits == 1) return "Error. Huffman-coded pictures cannot be read...";
@@ -164,8 +167,10 @@ std::string Unreadable(uint32_t bits, uint32_t compression) {
     case 4:  // the same for RLE24 and JPEG
       if (bits == 24) return "Error. RLE24 pictures cannot be read...";
       return "Error. Pictures with JPEG inside cannot be read...";
-    case 5: return "Error. Pictures with PNG inside cannot be read...";
-    default: return "Error. Compressed pictures cannot be read...";
+    case 5:
+      return "Error. Pictures with PNG inside cannot be read...";
+    default:
+      return "Error. Compressed pictures cannot be read...";
   }
 }
 
@@ -260,9 +265,11 @@ IoResult<BmpPicture> ReadBmp(const ByteSource& src, int32_t maxW, int32_t maxH) 
 
   // Plain rows are stored bottom first unless the height is negative; pixels of fewer than
   // 8 bits fill each byte from its high bits down.
-  const Channel r(fields ? U32(h + 54) : bits == 16 ? 0x7C00 : 0xFF0000),
-      g(fields ? U32(h + 58) : bits == 16 ? 0x03E0 : 0xFF00),
-      b(fields ? U32(h + 62) : bits == 16 ? 0x001F : 0xFF), a(alphaMask);
+  // Without bit fields, 16 bits are 5-5-5 and 32 bits 8-8-8, the top bits unused.
+  uint32_t m[3] = {0x7C00, 0x03E0, 0x001F};
+  if (bits == 32) m[0] = 0xFF0000, m[1] = 0xFF00, m[2] = 0xFF;
+  if (fields) m[0] = U32(h + 54), m[1] = U32(h + 58), m[2] = U32(h + 62);
+  const Channel r(m[0]), g(m[1]), b(m[2]), a(alphaMask);
   std::vector<uint8_t> row(static_cast<size_t>((w * bits + 7) / 8));
   for (int64_t i = 0; i < rows; i++) {
     if (auto res = ReadAt(src, data + i * rowBytes, row.data(), row.size()); !res.ok())

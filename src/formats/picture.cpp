@@ -47,18 +47,16 @@ IoResult<Picture> ReadPicture(const std::string& path) {
   if (auto r = f.Open(path); !r.ok()) return r.error;
   auto size = f.Size();
   if (!size.ok()) return size.error;
-  uint8_t sig[8] = {};
+  // Anything but a BMP goes to libpng, whose reason names what is wrong with a PNG.
+  uint8_t sig[2] = {};
   auto got = f.Read(sig, sizeof sig);
   if (!got.ok()) return got.error;
-  static const uint8_t png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (*got == sizeof sig && std::equal(sig, sig + 8, png)) {
+  if (*got < 2 || sig[0] != 'B' || sig[1] != 'M') {
     if (auto r = f.Close(); !r.ok()) return r.error;
     auto bytes = ReadWholeFile(path);
     if (!bytes.ok()) return bytes.error;
     return DecodePng(*bytes, path);
   }
-  if (*got < 2 || sig[0] != 'B' || sig[1] != 'M')
-    return IoError{"read", path, 0, "not a PNG or BMP picture"};
   auto bmp = ReadBmp(FileSource(f, *size), MaxSheetSide, MaxSheetSide);
   if (!bmp.ok()) return bmp.error;
   if (auto r = f.Close(); !r.ok()) return r.error;

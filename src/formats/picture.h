@@ -16,10 +16,10 @@ constexpr int32_t MaxSheetSide = 16384;
 // A picture as a file holds it, top row first.
 struct Picture {
   int32_t width = 0, height = 0;
-  std::string format;          // "PNG" or "BMP"
-  int depth = 0;               // bits per pixel as stored (PNG: bit depth x channels)
-  std::string kind;            // e.g. "8-bit indexed", "24-bit RGB", "RLE8",
-                               // "16-bit grey+alpha, interlaced"
+  std::string format;  // "PNG" or "BMP"
+  int depth = 0;       // bits per pixel as stored (PNG: bit depth x channels)
+  std::string kind;    // e.g. "8-bit indexed", "24-bit RGB", "RLE8",
+                       // "16-bit grey+alpha, interlaced"
   bool indexed = false;
   std::vector<Rgb8> palette;   // indexed: the colours the file holds (at most 256)
   std::vector<uint8_t> index;  // indexed: width x height indices

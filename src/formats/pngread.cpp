@@ -60,11 +60,16 @@ bool ReadRows(png_structp png, png_bytep* rows) {
 
 const char* TypeName(int colourType) {
   switch (colourType) {
-    case PNG_COLOR_TYPE_GRAY: return "grey";
-    case PNG_COLOR_TYPE_GRAY_ALPHA: return "grey+alpha";
-    case PNG_COLOR_TYPE_PALETTE: return "indexed";
-    case PNG_COLOR_TYPE_RGB: return "RGB";
-    default: return "RGBA";
+    case PNG_COLOR_TYPE_GRAY:
+      return "grey";
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+      return "grey+alpha";
+    case PNG_COLOR_TYPE_PALETTE:
+      return "indexed";
+    case PNG_COLOR_TYPE_RGB:
+      return "RGB";
+    default:
+      return "RGBA";
   }
 }
 
@@ -93,7 +98,8 @@ std::string Decode(png_structp png, png_infop info, Source& src, Picture& pic, i
     int alphas = 0;
     if (png_get_tRNS(png, info, &alpha, &alphas, nullptr) != 0) {
       const int clear = static_cast<int>(std::count(alpha, alpha + alphas, 0));
-      if (clear == 1) pic.transparentIndex = static_cast<int>(std::find(alpha, alpha + alphas, 0) - alpha);
+      if (clear == 1)
+        pic.transparentIndex = static_cast<int>(std::find(alpha, alpha + alphas, 0) - alpha);
     }
   }
   if (!SetTransforms(png, info, pic.indexed)) return src.why;
@@ -119,8 +125,7 @@ std::string Decode(png_structp png, png_infop info, Source& src, Picture& pic, i
 IoResult<Picture> DecodePng(const std::vector<uint8_t>& bytes, const std::string& name,
                             int32_t maxSide) {
   Source src{&bytes, 0, ""};
-  png_structp png =
-      png_create_read_struct(PNG_LIBPNG_VER_STRING, &src, OnError, OnWarning);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &src, OnError, OnWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);
