@@ -108,6 +108,7 @@ check "interlaced written" 'identify -verbose interlaced.png | grep -q "Adam7"'
 for p in rgb.png rgba.png grey.png palette.png four.png interlaced.png sixteen.png rle.bmp true.bmp; do
   check "import $p" 'run 0 "$kc" import $p -o $p.kyv --grid 16x16 --palette c16.svp --transparent 9 --palette-out $p.gpl && py check-import $p.kyv $p $p.gpl 16x16 0 0 0 9'
 done
+check "the PNG suite: corrupt files refused, the rest read as ImageMagick reads them" 'py check-suite "$kc" "$data/pngsuite" c16.svp'
 check "an indexed picture keeps its own palette" 'run 0 "$kc" import palette.png -o pi.kyv --grid 16x16 --palette c16.svp --palette-out pi.gpl && grep -q "warning: c16.svp: not used" err'
 
 # --- palettes: every format from SVP and back byte-exact; outside readers ---

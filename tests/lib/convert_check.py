@@ -13,9 +13,14 @@ kyvo-convert, so a check compares kyvo-convert's output with another reader's vi
   check-sheet PNG KYV SVP JSON BACKGROUND [TRANSPARENT]
   check-gpl GPL SVP            the small GPL reader: 256 colours, each the SVP's widened
   check-import KYV PICTURE GPL WxH MARGIN SPACING FIRST [TRANSPARENT]
+  check-suite KYVO-CONVERT DIR SVP
+                               every PNG of DIR imported (2 x 2 cells) and checked so; x* refused
   check-tiled RENDER KYV SVP COLUMNS GID...
 """
+import functools
+import glob
 import json
+import os
 import struct
 import subprocess
 import sys
@@ -56,20 +61,13 @@ def read_gpl(path):
 
 
 def read_pam(data):
-    """A PAM from pngtopam -alphapam or ImageMagick: (width, height, depth, rows of tuples)."""
-    head, at = {}, 0
-    while True:
-        end = data.index(b"\n", at)
-        line = data[at:end].decode()
-        at = end + 1
-        if line == "ENDHDR":
-            break
-        if line != "P7" and not line.startswith("#"):
-            k, v = line.split(None, 1)
-            head[k] = v
-    w, h, d = int(head["WIDTH"]), int(head["HEIGHT"]), int(head["DEPTH"])
-    assert head["MAXVAL"] == "255", head["MAXVAL"]
-    px = data[at:at + w * h * d]
+    """A PAM of 8 or 16 bits a sample (then each sample's high byte): width, height, rows of tuples."""
+    head = data[:data.index(b"ENDHDR\n") + 7]
+    f = dict(line.split(None, 1) for line in head.decode().split("\n")[1:] if " " in line)
+    w, h, d, two = int(f["WIDTH"]), int(f["HEIGHT"]), int(f["DEPTH"]), f["MAXVAL"] == "65535"
+    px = data[len(head):len(head) + w * h * d * (2 if two else 1)]
+    if two:
+        px = px[::2]
     return w, h, [[tuple(px[(y * w + x) * d:(y * w + x + 1) * d]) for x in range(w)] for y in range(h)]
 
 
@@ -82,9 +80,51 @@ def rgba(t):
     return t if len(t) == 4 else t + (255,)
 
 
-def decode(path, tool):
-    cmd = ["pngtopam", "-alphapam", path] if tool == "netpbm" else ["convert", path, "-depth", "8", "pam:-"]
-    return read_pam(subprocess.run(cmd, check=True, capture_output=True).stdout)
+def netpbm(path):
+    return read_pam(subprocess.run(["pngtopam", "-alphapam", path], check=True, capture_output=True).stdout)
+
+
+def picture_is_indexed(path):
+    b = open(path, "rb").read(32)
+    if b.startswith(b"\x89PNG"):
+        return b[25] == 3
+    return struct.unpack_from("<H", b, 28)[0] <= 8  # a BMP of at most 8 bits a pixel
+
+
+def samples(path):
+    """ImageMagick's reading of a picture, at 16 bits so that a 16-bit sample keeps its high byte."""
+    return read_pam(subprocess.run(["convert", path, "-depth", "16", "pam:-"], check=True, capture_output=True).stdout)
+
+
+@functools.lru_cache(maxsize=None)
+def nearest(pal, r, g, b):
+    """The editor's nearest-colour search on 6-bit levels: least sum of differences, lowest index."""
+    return min(range(256), key=lambda j: (abs(pal[j][0] - r) + abs(pal[j][1] - g) + abs(pal[j][2] - b), j))
+
+
+def check_import(kyv, picture, gpl, gw, gh, margin, spacing, first, clear):
+    """Each object's pixels against ImageMagick's reading of the picture: an indexed picture's
+    colours through its own palette (gpl: --palette-out), others by the nearest-colour search in
+    the palette used (gpl again), alpha below 128 giving the clear index."""
+    objs, pal = read_kyv(kyv), tuple(tuple(v >> 2 for v in c) for c in read_gpl(gpl))
+    indexed = picture_is_indexed(picture)
+    w, h, px = samples(picture)
+    columns = (w - margin - gw) // (gw + spacing) + 1
+    for k, (ow, oh, pixels, trail) in enumerate(objs):
+        if (ow, oh, trail) != (gw, gh, b"\0\0"):
+            fail(f"{picture}: object {k + 1} is {ow} x {oh} with trailing bytes {trail}")
+        c = first + k
+        x0, y0 = margin + (c % columns) * (gw + spacing), margin + (c // columns) * (gh + spacing)
+        for y in range(gh):
+            for x in range(gw):
+                r, g, b, al = rgba(px[y0 + y][x0 + x])
+                i = pixels[y * gw + x]
+                if indexed:
+                    ok = pal[i] == (r >> 2, g >> 2, b >> 2)
+                else:
+                    ok = i == (clear if al < 128 else nearest(pal, r >> 2, g >> 2, b >> 2))
+                if not ok:
+                    fail(f"{picture}: object {k + 1} pixel {x},{y}: index {i} for {(r, g, b, al)}")
 
 
 def fail(msg):
@@ -134,7 +174,7 @@ def main(a):
         png, objs, pal = a[1], read_kyv(a[2]), read_svp(a[3])
         meta = json.load(open(a[4]))
         background, clear = int(a[5]), int(a[6]) if len(a) > 6 else -1
-        w, h, px = decode(png, "netpbm")
+        w, h, px = netpbm(png)
         if (meta["meta"]["size"]["w"], meta["meta"]["size"]["h"]) != (w, h):
             fail(f"meta.size is not the sheet's {w} x {h}")
         scale = int(meta["meta"]["scale"])
@@ -167,27 +207,25 @@ def main(a):
         if got != want:
             fail(f"{a[1]}: {len(got)} colours, not the 256 of {a[2]}")
     elif cmd == "check-import":
-        objs, pal = read_kyv(a[1]), [tuple(v >> 2 for v in c) for c in read_gpl(a[3])]
         gw, gh = (int(v) for v in a[4].split("x"))
-        margin, spacing, first = int(a[5]), int(a[6]), int(a[7])
-        clear = int(a[8]) if len(a) > 8 else 0
-        w, h, px = decode(a[2], "imagemagick")
-        columns = (w - margin - gw) // (gw + spacing) + 1
-        for k, (ow, oh, pixels, trail) in enumerate(objs):
-            if (ow, oh, trail) != (gw, gh, b"\0\0"):
-                fail(f"object {k + 1} is {ow} x {oh} with trailing bytes {trail}")
-            c = first + k
-            x0, y0 = margin + (c % columns) * (gw + spacing), margin + (c // columns) * (gh + spacing)
-            for y in range(gh):
-                for x in range(gw):
-                    r, g, b, al = rgba(px[y0 + y][x0 + x])
-                    i = pixels[y * gw + x]
-                    ok = i == clear if al < 128 else pal[i] == (r >> 2, g >> 2, b >> 2)
-                    if not ok:
-                        fail(f"object {k + 1} pixel {x},{y}: index {i} for {(r, g, b, al)}")
+        check_import(a[1], a[2], a[3], gw, gh, int(a[5]), int(a[6]), int(a[7]), int(a[8]) if len(a) > 8 else 0)
+    elif cmd == "check-suite":
+        kc, suite = a[1], sorted(glob.glob(a[2] + "/*.png"))
+        for pic in suite:
+            name = os.path.basename(pic)
+            r = subprocess.run([kc, "import", pic, "-o", "suite.kyv", "--grid", "2x2", "--count", "256",
+                                "--palette", a[3], "--palette-out", "suite.gpl"], capture_output=True, text=True)
+            if name.startswith("x"):
+                if r.returncode != 1 or r.stderr.count("\n") != 1 or pic not in r.stderr:
+                    fail(f"{name}: corrupt, yet exit {r.returncode}: {r.stderr}")
+            elif r.returncode != 0:
+                if "no cell of 2x2 fits" not in r.stderr:  # the 1 x 1 pictures
+                    fail(f"{name}: exit {r.returncode}: {r.stderr}")
+            else:
+                check_import("suite.kyv", pic, "suite.gpl", 2, 2, 0, 0, 0, 0)
     elif cmd == "check-tiled":
         objs, pal, columns = read_kyv(a[2]), read_svp(a[3]), int(a[4])
-        w, h, px = decode(a[1], "imagemagick")
+        w, h, px = samples(a[1])
         ow, oh = objs[0][0], objs[0][1]
         for n, gid in enumerate(int(g) for g in a[5:]):
             x0, y0 = (n % columns) * ow, (n // columns) * oh
