@@ -1,6 +1,6 @@
 // import: a sheet cut into objects, row by row.
 #include <algorithm>
-#include <regex>
+#include <string_view>
 
 #include "convert/convert.h"
 #include "convert/sheet.h"
@@ -10,13 +10,23 @@
 namespace kyvo::convert {
 namespace {
 
+// A side of --grid: one to four digits.
+int Side(std::string_view s) {
+  if (s.empty() || s.size() > 4) return -1;
+  int v = 0;
+  for (char c : s) {
+    if (c < '0' || c > '9') return -1;
+    v = 10 * v + (c - '0');
+  }
+  return v;
+}
+
 // "WxH" with even sides of 2 to 64, as the editor's objects have.
 Grid ParseGrid(const ImportOptions& o) {
-  std::smatch m;
-  static const std::regex form("([0-9]{1,9})[xX]([0-9]{1,9})");
-  if (!std::regex_match(o.grid, m, form))
-    throw Failure{"--grid " + o.grid, "not of the form WxH", UsageError};
-  const int w = std::stoi(m[1]), h = std::stoi(m[2]);
+  const size_t x = o.grid.find_first_of("xX");
+  const int w = x == std::string::npos ? -1 : Side(std::string_view(o.grid).substr(0, x));
+  const int h = x == std::string::npos ? -1 : Side(std::string_view(o.grid).substr(x + 1));
+  if (w < 0 || h < 0) throw Failure{"--grid " + o.grid, "not of the form WxH", UsageError};
   auto fits = [](int n) { return n % 2 == 0 && n >= 2 && n <= static_cast<int>(MaxObjectSide); };
   if (!fits(w) || !fits(h)) throw Failure{"--grid " + o.grid, "sides must be even, 2 to 64"};
   return Grid{w, h, o.margin, o.spacing};

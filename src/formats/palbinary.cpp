@@ -21,6 +21,40 @@ uint32_t Be16(const uint8_t* p) { return static_cast<uint32_t>(p[0] << 8 | p[1])
 uint32_t Be32(const uint8_t* p) { return Be16(p) << 16 | Be16(p + 2); }
 bool Tag(const uint8_t* p, const char* id) { return std::equal(id, id + 4, p); }
 
+// The first n bytes, or all of a shorter file.
+IoResult<std::vector<uint8_t>> Head(const ByteSource& src, int64_t n) {
+  return ReadSpan(src, 0, static_cast<size_t>(std::clamp<int64_t>(src.size, 0, n)));
+}
+
+struct Chunk {
+  uint64_t at = 0, size = 0;  // where its data starts, and its length
+  bool found = false;
+};
+// The IFF and RIFF chunks after a 12-byte form header: a 4-byte id, a size, the data padded
+// to an even length. Only the chunk headers are read on the way to the one called id.
+IoResult<Chunk> FindChunk(const ByteSource& src, const char* id, bool bigEndian) {
+  const uint64_t end = static_cast<uint64_t>(src.size);
+  for (uint64_t at = 12; at + 8 <= end;) {
+    auto head = ReadSpan(src, static_cast<int64_t>(at), 8);
+    if (!head.ok()) return head.error;
+    const uint64_t size = bigEndian ? Be32(&(*head)[4]) : Le32(&(*head)[4]);
+    if (Tag(head->data(), id)) return Chunk{at + 8, size, true};
+    at += 8 + size + (size & 1);
+  }
+  return Chunk{};
+}
+
+// count entries of a table, each `stride` bytes from red (or from blue when bgr).
+PaletteRead StoreTable(const std::vector<uint8_t>& t, size_t count, size_t stride, bool bgr,
+                       VGAPaletteType& pal) {
+  Entries8 e;
+  for (size_t i = 0; i < count; i++) {
+    const uint8_t* c = &t[i * stride];
+    e.Add(c[bgr ? 2 : 0], c[1], c[bgr ? 0 : 2]);
+  }
+  return e.Store(pal);
+}
+
 }  // namespace
 
 IoResult<PaletteRead> DecodeSvp(const ByteSource& src, VGAPaletteType& pal) {
@@ -35,7 +69,7 @@ IoResult<PaletteRead> DecodeSvp(const ByteSource& src, VGAPaletteType& pal) {
 
 IoResult<PaletteRead> DecodeBmpPalette(const ByteSource& src, VGAPaletteType& pal) {
   // The file header (14 bytes) and as much of the information header as is used.
-  auto head = ReadSpan(src, 0, static_cast<size_t>(std::clamp<int64_t>(src.size, 0, 54)));
+  auto head = Head(src, 54);
   if (!head.ok()) return head.error;
   std::vector<uint8_t>& h = *head;
   if (h.size() < 18 || h[0] != 'B' || h[1] != 'M') return Refuse(src, "not a BMP picture");
@@ -64,44 +98,26 @@ IoResult<PaletteRead> DecodeBmpPalette(const ByteSource& src, VGAPaletteType& pa
     return Refuse(src, "colour table cut short");
   auto table = ReadSpan(src, static_cast<int64_t>(at), count * size);
   if (!table.ok()) return table.error;
-  Entries8 e;
-  for (uint64_t i = 0; i < count; i++) {
-    const uint8_t* c = &(*table)[i * size];  // blue, green, red
-    e.Add(c[2], c[1], c[0]);
-  }
-  return e.Store(pal);
+  return StoreTable(*table, count, size, true, pal);
 }
 
 IoResult<PaletteRead> DecodeIlbmPalette(const ByteSource& src, VGAPaletteType& pal) {
   // Deluxe Paint also writes its chunky pictures as FORM PBM with the same colour map.
-  auto form = ReadSpan(src, 0, static_cast<size_t>(std::clamp<int64_t>(src.size, 0, 12)));
+  auto form = Head(src, 12);
   if (!form.ok()) return form.error;
   const uint8_t* f = form->data();
   if (form->size() < 12 || !Tag(f, "FORM") || (!Tag(f + 8, "ILBM") && !Tag(f + 8, "PBM ")))
     return Refuse(src, "not an IFF ILBM picture");
-  // Chunks: a 4-byte id, a big-endian size, the data, padded to an even length. Only the
-  // chunk headers are read on the way to the colour map.
-  const uint64_t end = static_cast<uint64_t>(src.size);
-  for (uint64_t at = 12; at + 8 <= end;) {
-    auto chunk = ReadSpan(src, static_cast<int64_t>(at), 8);
-    if (!chunk.ok()) return chunk.error;
-    const uint64_t size = Be32(&(*chunk)[4]);
-    if (Tag(chunk->data(), "CMAP")) {
-      if (end < at + 8 + size) return Refuse(src, "colour map cut short");
-      const uint64_t count = std::min<uint64_t>(size / 3, 256);
-      if (count == 0) return Refuse(src, "no colour map");
-      auto map = ReadSpan(src, static_cast<int64_t>(at + 8), 3 * count);
-      if (!map.ok()) return map.error;
-      Entries8 e;
-      for (uint64_t i = 0; i < count; i++) {
-        const uint8_t* c = &(*map)[3 * i];  // red, green, blue
-        e.Add(c[0], c[1], c[2]);
-      }
-      return e.Store(pal);
-    }
-    at += 8 + size + (size & 1);
-  }
-  return Refuse(src, "no colour map");
+  auto cmap = FindChunk(src, "CMAP", true);
+  if (!cmap.ok()) return cmap.error;
+  if (!cmap->found) return Refuse(src, "no colour map");
+  if (static_cast<uint64_t>(src.size) < cmap->at + cmap->size)
+    return Refuse(src, "colour map cut short");
+  const uint64_t count = std::min<uint64_t>(cmap->size / 3, 256);
+  if (count == 0) return Refuse(src, "no colour map");
+  auto map = ReadSpan(src, static_cast<int64_t>(cmap->at), 3 * count);
+  if (!map.ok()) return map.error;
+  return StoreTable(*map, count, 3, false, pal);
 }
 
 IoResult<PaletteRead> DecodeAct(const ByteSource& src, VGAPaletteType& pal) {
@@ -114,43 +130,31 @@ IoResult<PaletteRead> DecodeAct(const ByteSource& src, VGAPaletteType& pal) {
   const uint32_t count = src.size == 772 ? Be16(&(*bytes)[768]) : 256;
   if (count == 0) return Refuse(src, "no colours");
   if (count > 256) return Refuse(src, "more than 256 colours");
-  Entries8 e;
-  for (uint32_t i = 0; i < count; i++)
-    e.Add((*bytes)[3 * i], (*bytes)[3 * i + 1], (*bytes)[3 * i + 2]);
-  return e.Store(pal);
+  return StoreTable(*bytes, count, 3, false, pal);
 }
 
 IoResult<PaletteRead> DecodeRiffPal(const ByteSource& src, VGAPaletteType& pal) {
-  auto form = ReadSpan(src, 0, static_cast<size_t>(std::clamp<int64_t>(src.size, 0, 12)));
+  auto form = Head(src, 12);
   if (!form.ok()) return form.error;
   if (form->size() < 12 || !Tag(form->data(), "RIFF") || !Tag(form->data() + 8, "PAL "))
     return Refuse(src, "not a RIFF palette");
-  // Little-endian chunks, padded to an even length; "data" holds a LOGPALETTE: a version,
-  // the number of entries and the entries (red, green, blue, flags).
+  // The data chunk holds a LOGPALETTE: a version, the number of entries and the entries
+  // (red, green, blue, flags).
+  auto data = FindChunk(src, "data", false);
+  if (!data.ok()) return data.error;
+  if (!data->found) return Refuse(src, "no colour table");
   const uint64_t end = static_cast<uint64_t>(src.size);
-  for (uint64_t at = 12; at + 8 <= end;) {
-    auto chunk = ReadSpan(src, static_cast<int64_t>(at), 8);
-    if (!chunk.ok()) return chunk.error;
-    const uint64_t size = Le32(&(*chunk)[4]);
-    if (Tag(chunk->data(), "data")) {
-      if (size < 4 || end < at + 12) return Refuse(src, "colour table cut short");
-      auto head = ReadSpan(src, static_cast<int64_t>(at + 8), 4);
-      if (!head.ok()) return head.error;
-      const uint32_t count = Get16(&(*head)[2]);
-      if (count == 0) return Refuse(src, "no colours");
-      if (count > 256) return Refuse(src, "more than 256 colours");
-      if (size < 4 + 4 * count || end < at + 12 + 4 * count)
-        return Refuse(src, "colour table cut short");
-      auto table = ReadSpan(src, static_cast<int64_t>(at + 12), 4 * count);
-      if (!table.ok()) return table.error;
-      Entries8 e;
-      for (uint32_t i = 0; i < count; i++)
-        e.Add((*table)[4 * i], (*table)[4 * i + 1], (*table)[4 * i + 2]);
-      return e.Store(pal);
-    }
-    at += 8 + size + (size & 1);
-  }
-  return Refuse(src, "no colour table");
+  if (data->size < 4 || end < data->at + 4) return Refuse(src, "colour table cut short");
+  auto head = ReadSpan(src, static_cast<int64_t>(data->at), 4);
+  if (!head.ok()) return head.error;
+  const uint32_t count = Get16(&(*head)[2]);
+  if (count == 0) return Refuse(src, "no colours");
+  if (count > 256) return Refuse(src, "more than 256 colours");
+  if (data->size < 4 + 4 * count || end < data->at + 4 + 4 * count)
+    return Refuse(src, "colour table cut short");
+  auto table = ReadSpan(src, static_cast<int64_t>(data->at + 4), 4 * count);
+  if (!table.ok()) return table.error;
+  return StoreTable(*table, count, 4, false, pal);
 }
 
 IoResult<PaletteRead> DecodePngPalette(const ByteSource& src, VGAPaletteType& pal) {

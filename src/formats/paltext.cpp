@@ -73,6 +73,18 @@ std::string At(const Lines& l, const std::string& why) {
 
 std::vector<uint8_t> Text(const std::string& s) { return {s.begin(), s.end()}; }
 
+// One line a colour: its 8-bit levels, then its index, put into the format.
+std::string EachColour(const VGAPaletteType& pal, const char* format) {
+  std::string s;
+  char line[40];
+  for (int i = 0; i < 256; i++) {
+    std::snprintf(line, sizeof line, format, Level8(pal[i].RgbRed), Level8(pal[i].RgbGreen),
+                  Level8(pal[i].RgbBlue), i);
+    s += line;
+  }
+  return s;
+}
+
 }  // namespace
 
 IoResult<PaletteRead> DecodeGpl(const ByteSource& src, VGAPaletteType& pal) {
@@ -154,37 +166,17 @@ std::vector<uint8_t> EncodeGpl(const VGAPaletteType& pal, const std::string& nam
   std::string n = name;
   for (char& c : n)
     if (static_cast<unsigned char>(c) < 32 || c == 127) c = ' ';
-  std::string s = "GIMP Palette\nName: " + n + "\nColumns: 16\n#\n";
-  char line[40];
-  for (int i = 0; i < 256; i++) {
-    std::snprintf(line, sizeof line, "%3d %3d %3d\tIndex %d\n", Level8(pal[i].RgbRed),
-                  Level8(pal[i].RgbGreen), Level8(pal[i].RgbBlue), i);
-    s += line;
-  }
-  return Text(s);
+  return Text("GIMP Palette\nName: " + n + "\nColumns: 16\n#\n" +
+              EachColour(pal, "%3d %3d %3d\tIndex %d\n"));
 }
 
 std::vector<uint8_t> EncodeJascPal(const VGAPaletteType& pal, const std::string&) {
   // Paint Shop Pro writes its lines with CR LF.
-  std::string s = "JASC-PAL\r\n0100\r\n256\r\n";
-  char line[20];
-  for (const Farger& f : pal) {
-    std::snprintf(line, sizeof line, "%d %d %d\r\n", Level8(f.RgbRed), Level8(f.RgbGreen),
-                  Level8(f.RgbBlue));
-    s += line;
-  }
-  return Text(s);
+  return Text("JASC-PAL\r\n0100\r\n256\r\n" + EachColour(pal, "%d %d %d\r\n"));
 }
 
 std::vector<uint8_t> EncodeHex(const VGAPaletteType& pal, const std::string&) {
-  std::string s;
-  char line[8];
-  for (const Farger& f : pal) {
-    std::snprintf(line, sizeof line, "%02x%02x%02x\n", Level8(f.RgbRed), Level8(f.RgbGreen),
-                  Level8(f.RgbBlue));
-    s += line;
-  }
-  return Text(s);
+  return Text(EachColour(pal, "%02x%02x%02x\n"));
 }
 
 }  // namespace kyvo
