@@ -2,6 +2,8 @@
 // netpbm's) decoding of the same files, the refusals, RLE codes and bit fields.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "formats/bmp.h"
 #include "magick.h"
 
@@ -116,6 +118,30 @@ TEST(BmpFiles, TheSuiteReadsAsImageMagickDecodesIt) {
   EXPECT_EQ(bad->palette.size(), 101u);
 }
 
+// A BMP with a 40-byte header, `entries` colours (entry i grey i), and `data` as its pixels;
+// extra (bit fields) goes between the header and the table.
+Bytes MakeBmp(int32_t w, int32_t h, int bits, uint32_t compression, int entries, const Bytes& data,
+              const Bytes& extra = {}) {
+  Bytes b(54, 0);
+  b[0] = 'B', b[1] = 'M';
+  auto put32 = [&](size_t at, uint32_t v) {
+    Put16(&b[at], v & 0xFFFF);
+    Put16(&b[at + 2], v >> 16);
+  };
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(w));
+  put32(22, static_cast<uint32_t>(h));
+  b[26] = 1;
+  Put16(&b[28], static_cast<uint32_t>(bits));
+  put32(30, compression);
+  put32(46, static_cast<uint32_t>(entries));
+  b.insert(b.end(), extra.begin(), extra.end());
+  for (int i = 0; i < entries; i++) b.insert(b.end(), {uint8_t(i), uint8_t(i), uint8_t(i), 0});
+  put32(10, static_cast<uint32_t>(b.size()));
+  b.insert(b.end(), data.begin(), data.end());
+  return b;
+}
+
 TEST(BmpFiles, WhatCannotBeReadIsNamed) {
   const std::string large = "Error. File must be 16384x16384 or lower...";
   const std::pair<const char*, std::string> cases[] = {
@@ -142,6 +168,18 @@ TEST(BmpFiles, WhatCannotBeReadIsNamed) {
     EXPECT_EQ(pic.error.Reason(), message) << file;
     EXPECT_EQ(pic.error.file, Suite(file));
   }
+  const std::tuple<int, uint32_t, std::string> made[] = {
+      {8, 3, "Error. 8-bit pictures with bit fields cannot be read..."},
+      {24, 3, "Error. 24-bit pictures with bit fields cannot be read..."},
+      {4, 1, "Error. RLE8 pictures must have 8 bits per pixel..."},
+      {8, 2, "Error. RLE4 pictures must have 4 bits per pixel..."},
+      {65535, 3, "Error. 65535-bit pictures cannot be read..."},
+      {8, 9, "Error. Compressed pictures cannot be read..."},
+  };
+  for (const auto& [bits, compression, message] : made) {
+    const Bytes file = MakeBmp(4, 4, bits, compression, 0, Bytes(64), Bytes(12));
+    EXPECT_EQ(ReadBmp(MemorySource(file.data(), file.size()))->refused, message);
+  }
   // The cut-out keeps its screen's limit; the tools read sheets up to 16384 on a side.
   const Bytes wide = [] {
     Bytes b(54 + 3 * 644);
@@ -156,29 +194,6 @@ TEST(BmpFiles, WhatCannotBeReadIsNamed) {
   auto sheet = ReadBmp(MemorySource(wide.data(), wide.size()), MaxSheetSide, MaxSheetSide);
   EXPECT_EQ(sheet->refused, "");
   EXPECT_EQ(sheet->rgba.size(), 644u);
-}
-
-// A BMP with a 40-byte header, `entries` colours (entry i grey i), and `data` as its pixels;
-// extra (bit fields) goes between the header and the table.
-Bytes MakeBmp(int32_t w, int32_t h, int bits, uint32_t compression, int entries, const Bytes& data,
-              const Bytes& extra = {}) {
-  Bytes b(54, 0);
-  b[0] = 'B', b[1] = 'M';
-  auto put32 = [&](size_t at, uint32_t v) {
-    Put16(&b[at], v & 0xFFFF);
-    Put16(&b[at + 2], v >> 16);
-  };
-  put32(14, 40);
-  put32(18, static_cast<uint32_t>(w));
-  put32(22, static_cast<uint32_t>(h));
-  b[26] = 1, b[28] = static_cast<uint8_t>(bits);
-  put32(30, compression);
-  put32(46, static_cast<uint32_t>(entries));
-  b.insert(b.end(), extra.begin(), extra.end());
-  for (int i = 0; i < entries; i++) b.insert(b.end(), {uint8_t(i), uint8_t(i), uint8_t(i), 0});
-  put32(10, static_cast<uint32_t>(b.size()));
-  b.insert(b.end(), data.begin(), data.end());
-  return b;
 }
 
 TEST(BmpFiles, RleCodesFillThePictureAndNeverLeaveIt) {

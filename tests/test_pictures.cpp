@@ -101,7 +101,7 @@ TEST(PngFiles, PicturesThatImageMagickWritesAreReadAsItReadsThem) {
        grid + " -crop 100x10+0+0 -define png:bit-depth=4 -define png:color-type=3 four.png",
        "4-bit indexed"},
       {"interlaced.png", grid + " -interlace PNG PNG24:interlaced.png", "24-bit RGB, interlaced"},
-      {"deep.png", "-size 64x8 gradient:red-blue -depth 16 PNG48:deep.png", "48-bit RGB"},
+      {"deep.png", "-size 4x300 gradient:red-blue -depth 16 PNG48:deep.png", "48-bit RGB"},
       {"deep-grey.png",
        "-size 64x8 gradient: -alpha set -channel A -fx i/w +channel -depth 16 " +
            std::string("-define png:color-type=4 deep-grey.png"),
@@ -114,13 +114,11 @@ TEST(PngFiles, PicturesThatImageMagickWritesAreReadAsItReadsThem) {
     EXPECT_EQ(pic->kind, c.kind) << c.file;
     EXPECT_EQ(Differs(*pic, Magick(dir.File(c.file))), "") << c.file;
   }
-  // A 16-bit sample is its high byte, not rounded: the gradient has low bytes above 0x80.
-  auto deep = DecodePng(dir.Read("deep.png"), "");
-  const auto ref = Magick(dir.File("deep.png"));
-  bool lowAbove = false;
-  for (size_t i = 0; i < ref.size(); i++) lowAbove |= (ref[i][0] & 0xFF) >= 0x80;
-  EXPECT_TRUE(lowAbove);
-  EXPECT_EQ(deep->rgba[1].r, ref[1][0] >> 8);
+  // A 16-bit sample is its high byte: the gradient holds samples that rounding would change.
+  bool rounds = false;
+  for (const test::Sample& px : Magick(dir.File("deep.png")))
+    for (size_t c = 0; c < 3; c++) rounds |= (px[c] + 128) / 257 != px[c] >> 8;
+  EXPECT_TRUE(rounds);
 }
 
 // A PNG of w x h whose header says size x size, its CRC mended.

@@ -150,28 +150,21 @@ std::string Kind(uint32_t bits, uint32_t compression, bool alpha) {
   return "";
 }
 
-// Why a bit count and compression that Kind refuses cannot be read.
+// Why a bit count and compression that Kind refuses cannot be read; each message fits on the
+// cut-out screen from column 200.
 std::string Unreadable(uint32_t bits, uint32_t compression) {
-  const std::string n = std::to_string(bits) + "-bit pictures";
-  switch (compression) {
-    case 0:
-      return "Error. " + n + " cannot be read...";
-    case 1:
-      return "Error. RLE8 pictures must have 8 bits per pixel...";
-    case 2:
-      return "Error. RLE4 pictures must have 4 bits per pixel...";
-    case 3:  // OS/2 2.x gives the number to its Huffman coding, Windows to bit fields
-    case 6:
-      if (bits == 1) return "Error. Huffman-coded pictures cannot be read...";
-      return "Error. " + n + " with bit fields cannot be read...";
-    case 4:  // the same for RLE24 and JPEG
-      if (bits == 24) return "Error. RLE24 pictures cannot be read...";
-      return "Error. Pictures with JPEG inside cannot be read...";
-    case 5:
-      return "Error. Pictures with PNG inside cannot be read...";
-    default:
-      return "Error. Compressed pictures cannot be read...";
-  }
+  // OS/2 2.x gives numbers 3 and 4 to Huffman coding and RLE24, Windows to bit fields and JPEG.
+  if (compression == 4 && bits == 24) return "Error. RLE24 pictures cannot be read...";
+  if (compression == 4) return "Error. Pictures with JPEG inside cannot be read...";
+  if (compression == 5) return "Error. Pictures with PNG inside cannot be read...";
+  if (compression > 6) return "Error. Compressed pictures cannot be read...";
+  const std::string n = "Error. " + std::to_string(bits) + "-bit pictures";
+  if (bits == 0 || bits > 32 || ((bits & (bits - 1)) && bits != 24))
+    return n + " cannot be read...";
+  if (compression == 1) return "Error. RLE8 pictures must have 8 bits per pixel...";
+  if (compression == 2) return "Error. RLE4 pictures must have 4 bits per pixel...";
+  if (bits == 1) return "Error. Huffman-coded pictures cannot be read...";
+  return n + " with bit fields cannot be read...";
 }
 
 }  // namespace
