@@ -199,7 +199,7 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
 TEST(PaletteDecoders, HandMadeFiles) {
   const struct {
     const char* what;
-    std::string (*decode)(const Bytes&, VGAPaletteType&);
+    PaletteReader decode;
     Bytes file;
     std::string why;  // "" when read
     int count;
@@ -240,7 +240,8 @@ TEST(PaletteDecoders, HandMadeFiles) {
   };
   for (const auto& c : cases) {
     VGAPaletteType pal = Marked();
-    EXPECT_EQ(c.decode(c.file, pal), c.why) << c.what;
+    auto r = c.decode(MemorySource(c.file.data(), c.file.size()), pal);
+    EXPECT_EQ(r.ok() ? "" : r.error.Reason(), c.why) << c.what;
     if (!c.why.empty()) {
       EXPECT_EQ(pal, Marked()) << c.what;
       continue;

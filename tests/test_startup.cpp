@@ -2,6 +2,7 @@
 // DEFAULT.SVP or the built-in palette, the first pointer and its range.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -179,6 +180,17 @@ TEST(StartUp, DefaultPaletteFromPath) {
   ScopedEnv path("PATH", s.dir.File("pal"));
   s.Run("wait 100");
   EXPECT_EQ(s.k->Palnavn, s.dir.File("pal") + "/DEFAULT.SVP");
+  EXPECT_EQ(0, std::memcmp(s.m.dac.data(), svp.data(), 768));
+}
+
+TEST(StartUp, ADefaultPaletteOfTwoGigabytesGivesItsFirst768Bytes) {
+  Session s;
+  std::vector<uint8_t> svp(768);
+  for (size_t i = 0; i < svp.size(); i++) svp[i] = static_cast<uint8_t>(i * 5 % 64);
+  s.dir.Write("DEFAULT.SVP", svp);
+  ASSERT_EQ(truncate("DEFAULT.SVP", int64_t{2} << 30), 0);  // sparse: a hole after the levels
+  EXPECT_EQ(s.Run("wait 100"), -1);
+  EXPECT_TRUE(s.m.console.empty());
   EXPECT_EQ(0, std::memcmp(s.m.dac.data(), svp.data(), 768));
 }
 

@@ -34,6 +34,10 @@ using ListeNode = ObjectList::iterator;
 
 constexpr int MaxObjects = 256;
 
+// The palette start-up uses when no DEFAULT.SVP is found (Setfarger); kyvo-convert starts
+// from it too.
+VGAPaletteType BuiltInPalette();
+
 class Kyvo : public Knapper {
  public:
   Kyvo(Machine& machine, std::vector<std::string> arguments);

@@ -78,12 +78,7 @@ void Kyvo::LoadIconFunc() {
 
 // The whole file is read and checked before the old sequence is given up.
 IoResult<bool> Kyvo::LoadIcon() {
-  auto bytes = ReadWholeFile(Filnavn, MaxObjectFileBytes);
-  if (!bytes.ok()) {
-    if (bytes.error.err == 0) bytes.error.why = "more than 256 objects of 64 x 64";
-    return bytes.error;
-  }
-  auto blocks = DecodeObjectFile(*bytes, Filnavn);
+  auto blocks = ReadObjectFile(Filnavn);
   if (!blocks.ok()) return blocks.error;
   ClearMemory();
   for (ImageBlock& b : *blocks) {
