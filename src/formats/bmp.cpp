@@ -98,12 +98,18 @@ class RleBytes {
 };
 
 // RLE8 or RLE4 data into w x rows indices (top row first; the data starts at the bottom).
-// Pixels that the deltas and line ends skip stay 0. Returns the refusal, empty when the data
-// ended with its end-of-picture code.
-std::string DecodeRle(RleBytes& in, bool four, int64_t w, int64_t rows, uint8_t* px) {
+// Pixels that the deltas and line ends skip stay 0. Runs may reach into the padding of a
+// stored row (stride pixels: ImageMagick pads every row of an odd width that way); what
+// falls there is dropped. Returns the refusal, empty when the data ended with its
+// end-of-picture code.
+std::string DecodeRle(RleBytes& in, bool four, int64_t w, int64_t stride, int64_t rows,
+                      uint8_t* px) {
   int64_t x = 0, y = 0;  // y counts from the bottom row
-  auto put = [&](uint8_t v) { px[(rows - 1 - y) * w + x++] = v; };
-  auto fits = [&](int n) { return y < rows && x + n <= w; };
+  auto put = [&](uint8_t v) {
+    if (x < w) px[(rows - 1 - y) * w + x] = v;
+    x++;
+  };
+  auto fits = [&](int n) { return y < rows && x + n <= stride; };
   for (;;) {
     uint8_t n, c;
     if (!in.Next(n) || !in.Next(c)) return BmpTooShort;
@@ -118,7 +124,7 @@ std::string DecodeRle(RleBytes& in, bool four, int64_t w, int64_t rows, uint8_t*
       uint8_t dx, dy;
       if (!in.Next(dx) || !in.Next(dy)) return BmpTooShort;
       x += dx, y += dy;
-      if (x > w || y > rows) return BmpOutside;
+      if (x > stride || y > rows) return BmpOutside;
     } else {  // c pixels as they are, padded to an even number of bytes
       if (!fits(c)) return BmpOutside;
       const int bytes = four ? (c + 1) / 2 : c;
@@ -247,7 +253,8 @@ IoResult<BmpPicture> ReadBmp(const ByteSource& src, int32_t maxW, int32_t maxH) 
 
   if (rle) {
     RleBytes in(src, data);
-    std::string why = DecodeRle(in, compression == 2, w, rows, pic.pixels.data());
+    std::string why =
+        DecodeRle(in, compression == 2, w, rowBytes * 8 / bits, rows, pic.pixels.data());
     if (in.error) return *in.error;
     if (!why.empty()) {
       pic.pixels.clear();
