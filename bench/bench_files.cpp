@@ -1,7 +1,7 @@
 // Object files of 256 objects of 64 x 64, and the cut-out of a 640 x 480 picture.
 #include <benchmark/benchmark.h>
 
-#include "objects/bmp.h"
+#include "formats/bmp.h"
 #include "session.h"
 
 namespace kyvo {

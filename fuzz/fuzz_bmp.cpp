@@ -1,13 +1,21 @@
-// The cut-out's BMP reader on any bytes: no crash, and a picture it accepts is whole.
+// The cut-out's BMP reader on any bytes: no crash, a picture it accepts is whole, and one it
+// refuses holds no pixels.
 #include <cstdlib>
 
-#include "objects/bmp.h"
+#include "formats/bmp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto pic = kyvo::ReadBmp(kyvo::MemorySource(data, size, "fuzz"));
-  if (!pic.ok() || !pic->refused.empty()) return 0;
+  if (!pic.ok()) return 0;
+  if (!pic->refused.empty()) {
+    if (!pic->pixels.empty() || !pic->rgba.empty()) abort();
+    return 0;
+  }
   const int64_t w = pic->width, rows = pic->Rows();
   if (w < 1 || w > kyvo::MaxPictureW || rows < 1 || rows > kyvo::MaxPictureH) abort();
-  if (pic->pixels.size() != static_cast<size_t>(w * rows)) abort();
+  const size_t n = static_cast<size_t>(w * rows);
+  if (pic->Direct() ? pic->rgba.size() != n || !pic->pixels.empty()
+                    : pic->pixels.size() != n || !pic->rgba.empty())
+    abort();
   return 0;
 }

@@ -2,8 +2,11 @@
 // fresh temporary directory.
 #pragma once
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -59,6 +62,34 @@ class ScopedEnv {
   std::string old;
   bool had = false;
 };
+
+// Runs f in a child process: true when it ended within the time and its checks passed. A call
+// that would wait for ever (a FIFO opened for reading) fails the test instead of hanging it.
+template <class F>
+bool EndsWithin(std::chrono::milliseconds limit, F&& f) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // Only the child's own checks count, not the failures of the test before the fork.
+    const ::testing::TestResult* result =
+        ::testing::UnitTest::GetInstance()->current_test_info()->result();
+    const int before = result->total_part_count();
+    f();
+    for (int i = before; i < result->total_part_count(); i++)
+      if (result->GetTestPartResult(i).failed()) _exit(1);
+    _exit(0);
+  }
+  const auto end = std::chrono::steady_clock::now() + limit;
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > end) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      return false;
+    }
+    usleep(1000);
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 // The program on a script machine in its own temporary directory, with KYVO.CNF = 0
 // unless told otherwise.

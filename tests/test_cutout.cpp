@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "editing.h"
-#include "objects/bmp.h"
+#include "formats/bmp.h"
 
 namespace kyvo {
 namespace {
@@ -52,7 +52,7 @@ TEST(Bmp, SizesRowsAndFileLengths) {
   longer.push_back(0);
   const Bytes shorter(full.begin(), full.end() - 1);
   Bytes packed = MakeBmp(8, 2, Pattern);
-  Put32(packed, 30, 1);  // RLE8
+  Put32(packed, 30, 7);  // no compression that BMP files know
   Bytes rgb = MakeBmp(8, 2, Pattern);
   rgb[28] = 24;
   struct Case {
@@ -70,7 +70,7 @@ TEST(Bmp, SizesRowsAndFileLengths) {
       {"negative width", MakeBmp(-4, 2, Pattern), BmpTooLarge},
       {"no height", MakeBmp(4, 0, Pattern), BmpTooLarge},
       {"compressed", packed, "Error. Compressed pictures cannot be read..."},
-      {"24 bits", rgb, "Error. Picture must have 8 bits per pixel..."},
+      {"24 bits in the rows of 8", rgb, BmpTooShort},
       {"not a BMP", Bytes{'P', '6', 0, 0}, "Error. Not a BMP picture..."},
       {"cut in its header", Bytes(full.begin(), full.begin() + 30), BmpTooShort},
   };
@@ -124,18 +124,18 @@ TEST(Bmp, SuitePicturesAreReadAsTheSameOrRefused) {
       {"g/pal8gs.bmp", ""},
       {"g/pal8nonsquare.bmp", ""},
       {"b/pal8badindex.bmp", ""},
-      {"g/pal8rle.bmp", "Error. Compressed pictures cannot be read..."},
-      {"q/pal8rlecut.bmp", "Error. Compressed pictures cannot be read..."},
-      {"b/badrle.bmp", "Error. Compressed pictures cannot be read..."},
-      {"b/rletopdown.bmp", "Error. Compressed pictures cannot be read..."},
+      {"g/pal8rle.bmp", ""},
+      {"q/pal8rlecut.bmp", ""},
+      {"b/badrle.bmp", BmpOutside},
+      {"b/rletopdown.bmp", "Error. Top-down compressed pictures cannot be read..."},
       {"b/badwidth.bmp", BmpTooLarge},
       {"b/reallybig.bmp", BmpTooLarge},
-      {"b/badbitcount.bmp", "Error. Picture must have 8 bits per pixel..."},
-      {"b/badheadersize.bmp", "Error. Picture must have 8 bits per pixel..."},
-      {"b/shortfile.bmp", "Error. Picture must have 8 bits per pixel..."},
-      {"g/pal4.bmp", "Error. Picture must have 8 bits per pixel..."},
-      {"g/rgb24.bmp", "Error. Picture must have 8 bits per pixel..."},
-      {"q/rgb24png.bmp", "Error. Picture must have 8 bits per pixel..."},
+      {"b/badbitcount.bmp", "Error. 30000-bit pictures cannot be read..."},
+      {"b/badheadersize.bmp", ""},
+      {"b/shortfile.bmp", BmpTooShort},
+      {"g/pal4.bmp", ""},
+      {"g/rgb24.bmp", ""},
+      {"q/rgb24png.bmp", "Error. Pictures with PNG inside cannot be read..."},
   };
   for (const auto& [f, refused] : others) {
     auto p = Read(Fixture(std::string("bmpsuite/") + f));
@@ -178,14 +178,21 @@ struct Cutout : Editing {
 
 TEST(Cutout, PicturesFromCommonToolsGiveThePieceUnderTheFrame) {
   // grid.bmp: ImageMagick, BMP3 with a 40-byte header; grid-v5.bmp: ImageMagick, 124-byte
-  // header; grid-os2.bmp: netpbm, OS/2 1.x header with three-byte colours.
-  for (const char* file : {"grid.bmp", "grid-v5.bmp", "grid-os2.bmp"}) {
+  // header; grid-os2.bmp: netpbm, OS/2 1.x header with three-byte colours; grid-rle.bmp:
+  // ImageMagick, RLE8; grid-24.bmp: ImageMagick, 24 bits, matched to the palette whichever
+  // button chose the command.
+  for (auto [file, adapt] : {std::pair{"grid.bmp", true},
+                             {"grid-v5.bmp", true},
+                             {"grid-os2.bmp", true},
+                             {"grid-rle.bmp", true},
+                             {"grid-24.bmp", true},
+                             {"grid-24.bmp", false}}) {
     Cutout t;
     Kyvo& k = t.k;
     for (int c = 0; c < 40; c++) k.Pal[100 + c] = GridColour(c % 10 * 10, c / 10 * 10);
     t.Picture(Fixture(file));
     // The frame's corner can reach (84, 34) and no further.
-    t.Cut(true, 200, 200);
+    t.Cut(adapt, 200, 200);
     EXPECT_EQ(k.xpos, 84) << file;
     EXPECT_EQ(k.ypos, 34) << file;
     for (int r = 0; r < 16; r++)
@@ -276,7 +283,7 @@ TEST(Cutout, RefusedPicturesLeaveTheObjectAsItWas) {
   const std::pair<Bytes, std::string> cases[] = {
       {MakeBmp(641, 8, Pattern), BmpTooLarge},
       {Bytes(1100, 'B'), "Error. Not a BMP picture..."},
-      {Fixture("grid-rle.bmp"), "Error. Compressed pictures cannot be read..."},
+      {Fixture("bmpsuite/b/badrle.bmp"), BmpOutside},
   };
   for (const auto& [bytes, message] : cases) {
     Cutout t;

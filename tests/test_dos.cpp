@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+
 #include "gfx/dos.h"
 #include "gfx/script/script_machine.h"
 #include "session.h"
@@ -44,6 +46,31 @@ TEST(IoError, ReportNamesOperationFileAndReason) {
   auto e = f.ReadExact(buf, 4);
   ASSERT_FALSE(e.ok());
   EXPECT_EQ(e.error.Report(), "Runtime error 100: read short: file ends too early");
+}
+
+// Only regular files are read: a FIFO or a device is refused at once instead of waiting.
+TEST(ReadHelpers, RefuseWhatIsNotARegularFile) {
+  test::TempDir dir;
+  mkfifo("FIFO.KYV", 0644);
+  mkdir("DIR.KYV", 0755);
+  const struct {
+    const char* file;
+    const char* reason;
+  } cases[] = {{"FIFO.KYV", "not a regular file"},
+               {"/dev/null", "not a regular file"},
+               {"DIR.KYV", "Is a directory"}};
+  for (const auto& c : cases) {
+    auto refused = [&] {
+      auto whole = ReadWholeFile(c.file);
+      ASSERT_FALSE(whole.ok());
+      EXPECT_EQ(whole.error.Reason(), c.reason);
+      DosFile f;
+      auto opened = f.Open(c.file);
+      ASSERT_FALSE(opened.ok());
+      EXPECT_EQ(opened.error.Reason(), c.reason);
+    };
+    EXPECT_TRUE(test::EndsWithin(std::chrono::seconds(1), refused)) << c.file;
+  }
 }
 
 TEST(WriteFileSafely, ReplacesWholeOrNotAtAll) {

@@ -347,6 +347,18 @@ TEST(Loop, QuitOnlyOnYes) {
   EXPECT_EQ(s.Run("key x\nwait 50\nclick 585 459\nwait 50\nclick 527 462\nwait 50"), 0);
 }
 
+// A quit confirmed through QUIT ends the program at the end of that pass, also with a key
+// waiting as the box closes: typed right behind the y, or while the click on YES is held.
+TEST(Loop, AConfirmedQuitEndsThePassWhateverKeyWaits) {
+  for (const char* answer : {"type ys", "move 527 462\ndown\nkey s\nup"}) {
+    Session s;
+    s.m.keyHoldLimit = 1000;  // the s waits unread while the button is held
+    EXPECT_EQ(s.Run(std::string("key x\nwait 50\nclick 585 459\nwait 50\n") + answer + "\nwait 50"),
+              0)
+        << answer;
+  }
+}
+
 // The window's close button asks the same question as Esc.
 TEST(Loop, CloseButtonAsksToQuit) {
   // The second request comes while "Quit?" shows: that one box answers both.

@@ -1,11 +1,14 @@
 // The file selector: what it lists, in which order, scrolling, directory changes, long names.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <functional>
 
 #include "gfx/grafikk.h"
+#include "screen_read.h"
 #include "session.h"
 #include "ui/dirlist.h"
 
@@ -136,6 +139,18 @@ TEST_F(Selector, ScrollsAgainstTheEdgesButNeverPastTheEnds) {
   EXPECT_EQ(result, dir.File("a.kyv"));
 }
 
+// In a directory of 32,000 entries and more, every entry can be chosen: none is taken for Esc.
+TEST_F(Selector, Entry32000IsAFileLikeAnyOther) {
+  // 2 drives, "..", "home" and 31,996 files: the last file is entry 32,000.
+  char name[16];
+  for (int i = 1; i <= 31996; i++) {
+    std::snprintf(name, sizeof name, "f%05d.kyv", i);
+    close(open(name, O_CREAT | O_WRONLY, 0644));
+  }
+  ASSERT_TRUE(Pick("move 250 400\nwait 400000\nclick 250 " + Row(16)));
+  EXPECT_EQ(result, dir.File("f31996.kyv"));
+}
+
 TEST_F(Selector, LongNamesAreShownCutButOpenedWhole) {
   const std::string name = "a-sprite-with-a-rather-long-name.kyv";
   dir.Write(name, {1});
@@ -168,6 +183,23 @@ TEST_F(Selector, AFailedChangeIsShownAndTheSelectorStaysPut) {
   // The screen left of the selector is as it was: the box gave its pixels back.
   for (int y = 0; y < 480; y++)
     for (int x = 0; x < 200; x++) ASSERT_EQ(g.GetPixel(x, y), 0) << x << "," << y;
+}
+
+// A removed current directory is named in a message, and the selector starts at home.
+TEST_F(Selector, ARemovedCurrentDirectoryIsShownAndTheListStartsAtHome) {
+  mkdir("gone", 0755);
+  ASSERT_EQ(chdir("gone"), 0);
+  rmdir(dir.File("gone").c_str());
+  const std::string line = "Cannot list " + dir.File("gone");
+  std::string shown;
+  m.onKey = [&](uint8_t k) {
+    // The second line of three, centred on the screen.
+    const int n = static_cast<int>(line.size());
+    if (k == 13) shown = test::ReadText(m, 320 - 4 * n, 227, n, g.Black);
+  };
+  ASSERT_TRUE(Pick("wait\nkey Enter\nkey Esc"));
+  EXPECT_EQ(shown, line);
+  EXPECT_EQ(Cwd(), dir.File("home") + "/");
 }
 
 }  // namespace

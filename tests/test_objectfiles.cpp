@@ -5,10 +5,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
 
 #include "editing.h"
+#include "fail_call.h"
 #include "objects/kyvfile.h"
+#include "screen_read.h"
 
 namespace kyvo {
 namespace {
@@ -178,6 +182,38 @@ TEST(ObjectFile, ARefusedFileLeavesSequenceAndScreenAsTheyWere) {
   }
 }
 
+// A listed file that has become a FIFO is refused by the load's message at once.
+TEST(ObjectFile, AListedFileThatBecameAFifoIsRefusedAtOnce) {
+  struct FifoAtClick : ScriptMachine {
+    bool made = false;
+    uint16_t MouseButtons() override {
+      const uint16_t b = ScriptMachine::MouseButtons();
+      if (b && !made) {  // the first press is the click on the listed file
+        made = true;
+        unlink("X.KYV");
+        mkfifo("X.KYV", 0644);
+      }
+      return b;
+    }
+  };
+  test::TempDir dir;
+  test::ScopedEnv home("HOME", dir.path.string());
+  dir.Write("KYVO.CNF", {0});
+  dir.Write("X.KYV", Block(16, 16, 5));
+  auto load = [&] {
+    FifoAtClick m;
+    Kyvo k(m, {});
+    m.Load("key x\nwait 50\nkey l\nwait 50\n" + Files::PickRow(3) +
+           "\ndump box\nkey Enter\nwait 50\nkey Esc\nkey y");
+    EXPECT_EQ(k.Run(), 0);
+    // The message's second line, centred.
+    EXPECT_EQ(test::ReadText(test::ReadDump("box").data(), 252, 227, 17, k.Black),
+              "Cannot load X.KYV");
+    EXPECT_EQ(k.ObjectCount(), 1);
+  };
+  EXPECT_TRUE(test::EndsWithin(std::chrono::seconds(1), load));
+}
+
 // RLIMIT_FSIZE makes writes fail for root too, as a full disk would.
 struct FileSizeLimit {
   rlimit old{};
@@ -217,12 +253,28 @@ TEST(ObjectFile, AFailedSaveKeepsTheOldFileAndTheEditorGoesOn) {
   k.Filnavn = "nodir/X.KYV";
   EXPECT_FALSE(k.SaveIcons().ok());
   EXPECT_EQ(k.ObjectCount(), 3);
+}
 
-  if (geteuid() != 0) {
-    chmod(f.s.dir.path.c_str(), 0555);
-    ASSERT_TRUE(f.Do("type sprite\nkey Enter\nkey Enter", [&] { k.SaveIconFunc(); }));
-    chmod(f.s.dir.path.c_str(), 0755);
-    EXPECT_EQ(f.s.dir.Read("SPRITE.KYV"), old);
+// The object file and the raw file are both made whole before either is replaced: a failure
+// never leaves a new object file beside an old raw file.
+TEST(ObjectFile, ObjectAndRawFileAreReplacedTogetherOrNotAtAll) {
+  for (int failing = 1; failing <= 2; failing++) {
+    Files f;
+    Kyvo& k = f.k;
+    f.Objects(3);
+    k.RawSave = true;
+    f.s.dir.Write("SPRITE.KYV", {1, 2, 3});
+    f.s.dir.Write("SPRITE.RAW", {4, 5, 6});
+    {
+      test::FailCall fail("write", failing, ENOSPC, f.s.dir.path.string());
+      ASSERT_TRUE(f.Do("type sprite\nkey Enter\nkey Enter", [&] { k.SaveIconFunc(); }));
+      EXPECT_TRUE(fail.Failed());
+    }
+    EXPECT_EQ(f.s.dir.Read("SPRITE.KYV"), Bytes({1, 2, 3})) << failing;
+    EXPECT_EQ(f.s.dir.Read("SPRITE.RAW"), Bytes({4, 5, 6})) << failing;
+    f.Save("sprite");
+    EXPECT_EQ(f.s.dir.Read("SPRITE.KYV").size(), 786u);
+    EXPECT_EQ(f.s.dir.Read("SPRITE.RAW").size(), 768u);
   }
 }
 

@@ -2,6 +2,7 @@
 // redraw, the test box, spread, swap, copy, LOAD and SAVE; and the main screen's LOAD PAL.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "paledit/paledit.h"
 #include "session.h"
@@ -258,7 +259,7 @@ TEST_F(PaletteEditor, AnUpperCaseCTypedDuringAPickClosesTheWindowAfterwards) {
 TEST_F(PaletteEditor, LoadTakesABmpTableAndDrawsTheWindowInItsGreys) {
   std::filesystem::copy_file(Data("pal-im8.bmp"), "pal.bmp");
   VGAPaletteType want = Pal;
-  ASSERT_EQ(DecodeBmpPalette(s.dir.Read("pal.bmp"), want), "");
+  ASSERT_TRUE(ReadPaletteFile("pal.bmp", DecodeBmpPalette, want).ok());
   ASSERT_TRUE(Open(Pick(7) + Load + SelectorRow(Y + 20, FirstAfterParent()) + Close));
   EXPECT_EQ(Pal, want);
   EXPECT_EQ(Pal[18], (Farger{0, 32, 63}));
@@ -301,7 +302,7 @@ TEST_F(PaletteEditor, LoadPalShowsTheMainScreenInTheNewPaletteWithTheSamePixels)
   std::filesystem::copy_file(Data("pal-ppm.lbm"), "PAL.LBM");
   s.k->PutPixel(s.k->sxs, s.k->sys, 42);
   VGAPaletteType want = Pal;
-  ASSERT_EQ(DecodeIlbmPalette(s.dir.Read("PAL.LBM"), want), "");
+  ASSERT_TRUE(ReadPaletteFile("PAL.LBM", DecodeIlbmPalette, want).ok());
   ASSERT_TRUE(s.Do(SelectorRow(100, FirstAfterParent()), [&] { s.k->LoadAPalette(); }));
   EXPECT_EQ(Pal, want);
   EXPECT_EQ(Dac(0), want[0]);
@@ -316,6 +317,17 @@ TEST_F(PaletteEditor, LoadPalShowsTheMainScreenInTheNewPaletteWithTheSamePixels)
                    [&] { s.k->LoadAPalette(); }));
   EXPECT_TRUE(s.m.ScriptDone());
   EXPECT_EQ(Pal, want);
+}
+
+TEST_F(PaletteEditor, LoadPalTakesTheTableOfABmpOfTwoGigabytes) {
+  VGAPaletteType want = Pal;
+  ASSERT_TRUE(ReadPaletteFile(Data("pal-im8.bmp"), DecodeBmpPalette, want).ok());
+  std::filesystem::copy_file(Data("pal-im8.bmp"), "BIG.BMP");
+  ASSERT_EQ(truncate("BIG.BMP", int64_t{2} << 30), 0);  // sparse: a hole after the pixels
+  ASSERT_TRUE(s.Do(SelectorRow(100, FirstAfterParent()), [&] { s.k->LoadAPalette(); }));
+  EXPECT_EQ(s.k->Palnavn, s.dir.File("BIG.BMP"));
+  EXPECT_EQ(Pal, want);
+  EXPECT_EQ(Dac(18), (Farger{0, 32, 63}));
 }
 
 TEST(EditPal, TheMainScreenIsDrawnAgainWithTheEditedPalette) {

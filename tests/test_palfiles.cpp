@@ -13,8 +13,9 @@
 
 #include <cerrno>
 
+#include "editing.h"
 #include "paledit/paledit.h"
-#include "session.h"
+#include "screen_read.h"
 
 namespace kyvo {
 namespace {
@@ -79,6 +80,22 @@ TEST(SvpFile, AFailedSaveIsShownAndWritesNothing) {
   EXPECT_TRUE(s.Do("wait\nkey Enter", [&] { p.Saver(); }));
   EXPECT_TRUE(s.m.ScriptDone());  // the box waited for its Enter
   EXPECT_FALSE(std::filesystem::exists("NODIR"));
+}
+
+// The message keeps its words with a long path: the path loses its start, as in the selector.
+TEST(LoadPalette, ALongPathIsShortenedFromTheLeftInTheMessage) {
+  test::Editing e;
+  const std::string dir = std::string(80, 'd');
+  std::filesystem::create_directory(dir);
+  e.s.dir.Write(dir + "/SHORT.SVP", {1, 2, 3});
+  const std::string name = e.s.dir.File(dir + "/SHORT.SVP");
+  VGAPaletteType pal = Marked();
+  EXPECT_TRUE(e.Do("wait\ndump box\nkey Enter", [&] { LoadChosenPalette(e.k, name, pal); }));
+  // The second line of three, centred: 74 characters from x 24, in Black.
+  const auto box = test::ReadDump(e.s.dir.File("box"));
+  EXPECT_EQ(test::ReadText(box.data(), 24, 227, 74, e.k.Black),
+            "Cannot load .." + name.substr(name.size() - 60));
+  EXPECT_EQ(pal, Marked());
 }
 
 struct FixtureCase {
@@ -182,7 +199,7 @@ Bytes Concat(std::initializer_list<Bytes> parts) {
 TEST(PaletteDecoders, HandMadeFiles) {
   const struct {
     const char* what;
-    std::string (*decode)(const Bytes&, VGAPaletteType&);
+    PaletteReader decode;
     Bytes file;
     std::string why;  // "" when read
     int count;
@@ -223,7 +240,8 @@ TEST(PaletteDecoders, HandMadeFiles) {
   };
   for (const auto& c : cases) {
     VGAPaletteType pal = Marked();
-    EXPECT_EQ(c.decode(c.file, pal), c.why) << c.what;
+    auto r = c.decode(MemorySource(c.file.data(), c.file.size()), pal);
+    EXPECT_EQ(r.ok() ? "" : r.error.Reason(), c.why) << c.what;
     if (!c.why.empty()) {
       EXPECT_EQ(pal, Marked()) << c.what;
       continue;

@@ -1,7 +1,10 @@
 // The raw import filter: which bytes of the file become which objects.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "editing.h"
+#include "fail_call.h"
 
 namespace kyvo {
 namespace {
@@ -115,6 +118,19 @@ TEST(RawImport, StopsAtTheListsLimit) {
   ASSERT_EQ(got.size(), 256u);
   EXPECT_EQ(got[255], Bytes(file.begin() + 1020, file.begin() + 1024));
   EXPECT_EQ(t.k.LastIcon, 255);
+}
+
+// A read that fails keeps the objects read before it, and no blank one for the failed read.
+TEST(RawImport, AReadErrorKeepsOnlyTheObjectsRead) {
+  Import t;
+  const Bytes file = Data(768);
+  test::FailCall fail("read", 2, EIO, t.s.dir.File("DATA.BIN"));  // the second object's read
+  ASSERT_TRUE(t.Run(file, {"3", "0", "16", "16", "0", ""}));      // the last Enter closes the box
+  EXPECT_TRUE(fail.Failed());
+  EXPECT_EQ(t.Pixels(), std::vector<Bytes>{Bytes(file.begin(), file.begin() + 256)});
+  EXPECT_EQ(t.k.LastIcon, 0);
+  EXPECT_EQ(t.k.CurrentIcon, 0);
+  EXPECT_TRUE(t.k.Current == t.k.ListeStart());
 }
 
 TEST(RawImport, NoCountKeepsTheSequence) {

@@ -2,6 +2,7 @@
 // DEFAULT.SVP or the built-in palette, the first pointer and its range.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 
@@ -115,6 +116,32 @@ TEST(StartUp, UnreadableFilesEndWithARuntimeErrorReport) {
   }
 }
 
+// KYVO.CNF or DEFAULT.SVP as a FIFO, here or along PATH, ends start-up with the run-time
+// error report at once.
+TEST(StartUp, AFifoForAStartUpFileIsRefusedAtOnce) {
+  for (const std::string fifo : {"KYVO.CNF", "DEFAULT.SVP", "bin/KYVO.CNF", "bin/DEFAULT.SVP"}) {
+    Session s({}, !fifo.ends_with("KYVO.CNF"));
+    mkdir("bin", 0755);
+    mkfifo(fifo.c_str(), 0644);
+    ScopedEnv path("PATH", s.dir.File("bin"));
+    const std::string found = fifo.starts_with("bin/") ? s.dir.File(fifo) : fifo;
+    auto refused = [&] {
+      EXPECT_EQ(s.Run(""), 100);
+      EXPECT_EQ(s.m.console, std::vector<std::string>{"Runtime error 100: open " + found +
+                                                      ": not a regular file"});
+    };
+    EXPECT_TRUE(test::EndsWithin(std::chrono::seconds(1), refused)) << fifo;
+  }
+}
+
+// Key 255 is a key like any other in the first size dialog: 16 x 16, and the editor runs.
+TEST(StartUp, Key255InTheSizeDialogGives16x16) {
+  Session s;
+  EXPECT_EQ(s.Run("key \xFF\nwait 50"), -1);  // still running when the script ends
+  EXPECT_EQ(s.k->BoxWidth, 16);
+  EXPECT_EQ(s.k->BoxHeight, 16);
+}
+
 TEST(StartUp, NoVideo) {
   Session s;
   s.m.noVideo = true;
@@ -153,6 +180,17 @@ TEST(StartUp, DefaultPaletteFromPath) {
   ScopedEnv path("PATH", s.dir.File("pal"));
   s.Run("wait 100");
   EXPECT_EQ(s.k->Palnavn, s.dir.File("pal") + "/DEFAULT.SVP");
+  EXPECT_EQ(0, std::memcmp(s.m.dac.data(), svp.data(), 768));
+}
+
+TEST(StartUp, ADefaultPaletteOfTwoGigabytesGivesItsFirst768Bytes) {
+  Session s;
+  std::vector<uint8_t> svp(768);
+  for (size_t i = 0; i < svp.size(); i++) svp[i] = static_cast<uint8_t>(i * 5 % 64);
+  s.dir.Write("DEFAULT.SVP", svp);
+  ASSERT_EQ(truncate("DEFAULT.SVP", int64_t{2} << 30), 0);  // sparse: a hole after the levels
+  EXPECT_EQ(s.Run("wait 100"), -1);
+  EXPECT_TRUE(s.m.console.empty());
   EXPECT_EQ(0, std::memcmp(s.m.dac.data(), svp.data(), 768));
 }
 

@@ -66,15 +66,36 @@ TEST(Undo, PutsBackTheObjectAsItWasBeforeEachKindOfChange) {
   }
 }
 
-TEST(Undo, MirrorsTakeNoSnapshot) {
+// A mirror takes its own snapshot: undo gives back the object before the mirror, and the
+// change before that stays.
+TEST(Undo, AfterAMirrorUndoesTheMirrorAlone) {
+  for (auto mirror : {&Kyvo::MirrorLeftRight, &Kyvo::MirrorUpDown}) {
+    Editing e;
+    test::SetBox(e.k, test::Pattern);
+    e.k.ScrollLeft();
+    const Picture scrolled = test::Box(e.k);
+    (e.k.*mirror)();
+    ASSERT_NE(test::Box(e.k), scrolled);
+    e.k.UndoIconFunc();
+    EXPECT_EQ(test::Box(e.k), scrolled);
+  }
+}
+
+// The snapshot belongs to the object it was taken from: undo on another object of the same
+// size does nothing, and back on the first object it works again.
+TEST(Undo, OnlyTheObjectOfTheSnapshotIsUndone) {
   Editing e;
-  test::SetBox(e.k, test::Pattern);
-  const Picture before = test::Box(e.k);
-  e.k.ScrollLeft();
-  e.k.MirrorLeftRight();
-  e.k.MirrorUpDown();
+  e.Objects(2, 0);  // colours 10 and 11
+  e.k.GetUndo();
+  e.PaintBox(5);
+  e.k.StepForward(1);
   e.k.UndoIconFunc();
-  EXPECT_EQ(test::Box(e.k), before);
+  EXPECT_EQ(test::Box(e.k), Picture(256, 11));
+  EXPECT_EQ(test::Pixels(e.k.Current->Iconpeker), Picture(256, 11));
+  e.k.StepBack(1);
+  EXPECT_EQ(test::Box(e.k), Picture(256, 5));
+  e.k.UndoIconFunc();
+  EXPECT_EQ(test::Box(e.k), Picture(256, 10));
 }
 
 TEST(Undo, DoesNothingAfterASizeChangeUntilTheNextSnapshot) {

@@ -24,6 +24,7 @@ void ClearStrayQuit(uint8_t& tast) {
 void Kyvo::Editor() {
   uint16_t omx = 10000, omy = 10000;
   OldPX = OldPY = 10000;
+  ClearStrayQuit(Tast);  // a 255 typed into the first size dialog asked for nothing
   Statusbar();
   do EditorPass(omx, omy);
   while (Tast != 255);
@@ -134,6 +135,8 @@ void Kyvo::EditorPass(uint16_t& omx, uint16_t& omy) {
     }
   }
 
+  // A quit confirmed through QUIT ends the pass: a key waiting behind the answer is no command.
+  if (Tast == 255) return;
   if (KeyPressed()) {
     Tast = ReadKey();
     if (Tast == 0) {

@@ -16,16 +16,27 @@ namespace kyvo {
 enum DFuncs : uint8_t { DPIX, DLINE, DFILL, DBAR };
 enum DModes : uint8_t { DNORMAL, DRANDOM, DTRANSP, DAVERAGE };
 
+// A number for each object made in a run, never given twice, also after a delete.
+inline uint64_t NewObjectSerial() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
 // One object of the sequence: the byte size of its block and the block itself.
 struct Pekerliste {
   uint16_t Size = 0;
   ImageBlock Iconpeker;
+  uint64_t Serial = NewObjectSerial();  // tells the undo snapshot's object from the others
 };
 // The list's nodes are std::list elements; Forrige and Next are the iterator's neighbours.
 using ObjectList = std::list<Pekerliste>;
 using ListeNode = ObjectList::iterator;
 
 constexpr int MaxObjects = 256;
+
+// The palette start-up uses when no DEFAULT.SVP is found (Setfarger); kyvo-convert starts
+// from it too.
+VGAPaletteType BuiltInPalette();
 
 class Kyvo : public Knapper {
  public:
@@ -63,6 +74,7 @@ class Kyvo : public Knapper {
   ImageBlock CopyBox, UndoBox;
   uint8_t CopyBoxWidth = 0, CopyBoxHeight = 0, UndoBoxWidth = 0, UndoBoxHeight = 0;
   uint16_t CopySize = 0, UndoSize = 0;
+  uint64_t UndoSerial = 0;  // the object the undo snapshot was taken from
 
   // Pointer, keys and dispatch.
   uint16_t xpos = 0, ypos = 0;
@@ -189,8 +201,8 @@ class Kyvo : public Knapper {
   // ---------------------------------------------------------------- object files (objects/files.cpp)
   void SaveIconFunc();
   void LoadIconFunc();
-  IoResult<bool> SaveIcons();
-  IoResult<bool> SaveRawIcons();
+  IoResult<bool> SaveIcons();     // the object file named by Filnavn
+  IoResult<bool> SaveRawIcons();  // the same together with the raw file beside it
   IoResult<bool> LoadIcon();
 
   // ---------------------------------------------------------------- imports

@@ -59,14 +59,18 @@ bool Kyvo::Configure() {
 }
 
 void Kyvo::OpenScreen() {
-  if (DriverNr == 0) SuperVGA(2, "SVGA256", "");
-  else SuperVGA(0, "SVGAS3", "");
+  if (DriverNr == 0)
+    SuperVGA(2, "SVGA256", "");
+  else
+    SuperVGA(0, "SVGAS3", "");
   StartDir = CurDir();
   cur = 0;
   Tast = ' ';
   Palnavn = FSearch("DEFAULT.SVP", GetEnv("PATH"));
-  if (!Palnavn.empty()) LoadRGB(Palnavn, Pal).OrRaise();
-  else Setfarger();
+  if (!Palnavn.empty())
+    LoadRGB(Palnavn, Pal).OrRaise();
+  else
+    Setfarger();
   VGASetAllPalette(Pal);
 
   // The horizontal range is in quarter pixels: the pointer covers columns 1..631, rows 1..478.
@@ -94,6 +98,7 @@ void Kyvo::MakeBuffers() {
   UndoBoxHeight = static_cast<uint8_t>(BoxHeight);
   UndoBox = ImageBlock(UndoSize, 0);
   GetImage(sxs, sys, sxe, sye, UndoBox);
+  UndoSerial = Current->Serial;
 }
 
 void Kyvo::ShutDown() {
@@ -123,14 +128,15 @@ void Kyvo::SetDriver() {
   WriteFileSafely("KYVO.CNF", {DriverNr}).OrRaise();
 }
 
-void Kyvo::Setfarger() {
-  static constexpr uint8_t first16[16][3] = {
-      {0, 0, 0},  {63, 63, 63}, {0, 63, 0},  {0, 63, 63}, {63, 0, 0},  {63, 0, 63},
-      {63, 63, 0}, {0, 0, 63},  {0, 0, 0},   {63, 63, 63}, {0, 31, 0}, {0, 31, 31},
-      {31, 0, 0}, {31, 0, 31},  {31, 31, 0}, {0, 0, 31}};
+VGAPaletteType BuiltInPalette() {
+  static constexpr uint8_t first16[16][3] = {{0, 0, 0},  {63, 63, 63}, {0, 63, 0},  {0, 63, 63},
+                                             {63, 0, 0}, {63, 0, 63},  {63, 63, 0}, {0, 0, 63},
+                                             {0, 0, 0},  {63, 63, 63}, {0, 31, 0},  {0, 31, 31},
+                                             {31, 0, 0}, {31, 0, 31},  {31, 31, 0}, {0, 0, 31}};
   // From 32 on, seven ramps of 32 entries: red, green, blue, yellow, magenta, cyan, grey.
   static constexpr uint8_t ramps[7][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0},
                                           {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
+  VGAPaletteType pal{};
   for (int i = 0; i < 256; i++) {
     uint8_t r = 0, g = 0, b = 0;
     if (i < 16) {
@@ -140,8 +146,11 @@ void Kyvo::Setfarger() {
       const uint8_t* k = ramps[i / 32 - 1];
       r = k[0] * v, g = k[1] * v, b = k[2] * v;
     }
-    StillPalette(static_cast<uint8_t>(i), r, g, b, Pal);
+    Grafikk::StillPalette(static_cast<uint8_t>(i), r, g, b, pal);
   }
+  return pal;
 }
+
+void Kyvo::Setfarger() { Pal = BuiltInPalette(); }
 
 }  // namespace kyvo

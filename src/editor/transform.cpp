@@ -9,7 +9,9 @@
 
 namespace kyvo {
 
+// The mirrors take a snapshot like the scrolls, so that undo takes back the mirror alone.
 void Kyvo::MirrorLeftRight() {
+  GetUndo();
   Gjempeker();
   // Whole columns move as blocks.
   ImageBlock BitGraph(ImageSize(0, 0, 0, BoxHeight - 1)), Buff(BitGraph.size());
@@ -25,6 +27,7 @@ void Kyvo::MirrorLeftRight() {
 }
 
 void Kyvo::MirrorUpDown() {
+  GetUndo();
   Gjempeker();
   ImageBlock BitGraph(ImageSize(0, 0, BoxWidth - 1, 0)), Buff(BitGraph.size());
   for (int i = 0; i < BoxHeight / 2; i++) {

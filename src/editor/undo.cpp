@@ -21,11 +21,15 @@ void TakeBox(Kyvo& k, ImageBlock& box, uint16_t& size, uint8_t& w, uint8_t& h) {
 
 }  // namespace
 
-void Kyvo::GetUndo() { TakeBox(*this, UndoBox, UndoSize, UndoBoxWidth, UndoBoxHeight); }
+void Kyvo::GetUndo() {
+  TakeBox(*this, UndoBox, UndoSize, UndoBoxWidth, UndoBoxHeight);
+  UndoSerial = Current->Serial;
+}
 
 void Kyvo::UndoIconFunc() {
-  // A snapshot of another size belongs to no object that is shown now.
-  if (UndoBoxWidth != BoxWidth || UndoBoxHeight != BoxHeight) return;
+  // The snapshot is only ever put back on the object it came from, at the size it had.
+  if (UndoSerial != Current->Serial || UndoBoxWidth != BoxWidth || UndoBoxHeight != BoxHeight)
+    return;
   Gjempeker();
   PutImage(sxs, sys, UndoBox, 0);
   Vispeker(White);

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,26 @@ struct IoResult {
 
 // Whole-file helpers. Reading refuses files larger than limit bytes.
 IoResult<std::vector<uint8_t>> ReadWholeFile(const std::string& path, size_t limit = 64u << 20);
-// Writes through a temporary file in the same directory, flushed to disk and renamed over
-// the target only when complete: on any failure the old file is left as it was.
+
+// Saves a file as a user expects of an editor, whatever the name is:
+// - a symlink: the file it points to is saved and the link stays; a dangling link is refused;
+// - a file the user may not write is refused as a plain write would be, and stays as it was;
+// - the new file keeps the old one's mode, owner and group.
+// Mostly the bytes go to a temporary file beside the target, flushed to disk and renamed over
+// it only when whole, and the directory is flushed after the rename: on any failure the old
+// file is left as it was. Where that would change the file's identity (more than one hard
+// link, an owner or group the process cannot give, a directory it may not write), the file is
+// rewritten in place, its space reserved first and the data flushed before success.
+// Temporary files left by a killed save are removed by the next save into that directory.
 IoResult<bool> WriteFileSafely(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// Several files saved together: all are made whole (the temporary files written, the space of
+// in-place ones reserved) before the first is replaced, then they are replaced in order.
+struct FileBytes {
+  std::string path;
+  std::span<const uint8_t> bytes;
+};
+IoResult<bool> WriteFilesSafely(const std::vector<FileBytes>& files);
 
 // A file opened for reading with one-byte records, for readers that seek and read in parts.
 class DosFile {
@@ -99,8 +117,10 @@ class Dos : public Graph {
   // The name itself (relative to the current directory), then each directory of the
   // colon-separated list in order; the first candidate that exists and is not a directory.
   static std::string FSearch(const std::string& name, const std::string& list);
-  // The current directory, ending in '/'.
+  // The current directory, ending in '/'; "/" when it cannot be read.
   static std::string CurDir();
+  // The same, or the error naming the directory when it cannot be read (it was removed).
+  static IoResult<std::string> GetCurDir();
   static IoResult<bool> ChDir(const std::string& dir);
   uint32_t MAXAVAIL() { return m.MaxAvail(); }
   [[noreturn]] static void Halt(int code) { throw ProgramExit{code}; }

@@ -11,6 +11,9 @@
 
 namespace kyvo {
 
+// The text in at most `width` characters: a longer one is ".." and its end.
+std::string ShortenLeft(const std::string& s, size_t width);
+
 class Grafikk : public Mus {
  public:
   using Mus::Mus;
@@ -60,6 +63,8 @@ class Grafikk : public Mus {
   // screen; closed by Enter, Esc or a left click; the pixels under it are put back.
   // Called with the pointer shown; returns with it shown.
   void MessageBox(const std::vector<std::string>& lines);
+  // A line of the message box: the words whole, the path shortened from the left to fit.
+  static std::string MessageLine(const std::string& words, const std::string& path);
 };
 
 }  // namespace kyvo

@@ -3,11 +3,11 @@
 #include <filesystem>
 
 #include "editor/kyvo.h"
-#include "objects/bmp.h"
+#include "formats/picture.h"
 
 namespace kyvo {
 
-static IoResult<BmpPicture> ReadPicture(const std::string& path) {
+static IoResult<BmpPicture> ReadBmpFile(const std::string& path) {
   DosFile f;
   if (auto r = f.Open(path); !r.ok()) return r.error;
   auto size = f.Size();
@@ -20,17 +20,25 @@ static IoResult<BmpPicture> ReadPicture(const std::string& path) {
 
 // Shows the picture upright at the top-left corner and moves a white frame of the object's
 // size over it with the mouse; a left click leaves the piece under it in the current object.
+// Pictures without a colour table have each pixel matched to the palette, whichever button.
 static void ChoosePiece(Kyvo& k, const BmpPicture& pic, bool AdaptBMP) {
+  NearestColour nearest(k.Pal);
   std::array<uint8_t, 256> ColTable;
   for (int i = 0; i < 256; i++) {
     const Rgb8& c = pic.colours[static_cast<size_t>(i)];
-    ColTable[static_cast<size_t>(i)] =
-        AdaptBMP ? Grafikk::FinnFarge(c.r / 4, c.g / 4, c.b / 4, k.Pal) : static_cast<uint8_t>(i);
+    ColTable[static_cast<size_t>(i)] = AdaptBMP ? nearest(c.r, c.g, c.b) : static_cast<uint8_t>(i);
   }
   const int W = pic.width, H = pic.Rows();
   for (int y = 0; y < H; y++) {
-    const uint8_t* row = pic.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(W);
-    for (int x = 0; x < W; x++) k.PutPixel(x, y, ColTable[row[x]]);
+    const size_t row = static_cast<size_t>(y) * static_cast<size_t>(W);
+    for (int x = 0; x < W; x++) {
+      if (pic.Direct()) {
+        const Rgba8& c = pic.rgba[row + static_cast<size_t>(x)];
+        k.PutPixel(x, y, nearest(c.r, c.g, c.b));
+      } else {
+        k.PutPixel(x, y, ColTable[pic.pixels[row + static_cast<size_t>(x)]]);
+      }
+    }
   }
 
   // The frame's top-left corner stays where the whole frame lies on the picture, or at 0.
@@ -64,7 +72,7 @@ void Kyvo::KlippFraFil(bool AdaptBMP) {
   const std::string Bilnavn = PickFile("*.bmp");
   if (!Bilnavn.empty()) {
     ClearDevice();
-    auto pic = ReadPicture(Bilnavn);
+    auto pic = ReadBmpFile(Bilnavn);
     if (!pic.ok()) {
       MainMouseAfterSelector();
       Vispeker(White);

@@ -21,11 +21,10 @@ void Kyvo::SaveIconFunc() {
   Filnavn = entry;
   if (!entry.empty()) {
     Filnavn = entry + ".KYV";
-    auto saved = SaveIcons();
-    if (saved.ok() && RawSave) saved = SaveRawIcons();
+    auto saved = RawSave ? SaveRawIcons() : SaveIcons();
     if (!saved.ok())
       MessageBox({"Save Object File",
-                  "Cannot write " + std::filesystem::path(saved.error.file).filename().string(),
+                  MessageLine("Cannot write ", std::filesystem::path(saved.error.file).filename()),
                   saved.error.Reason()});
   }
   DrawBorders();
@@ -33,20 +32,30 @@ void Kyvo::SaveIconFunc() {
   Statusbar();
 }
 
-IoResult<bool> Kyvo::SaveIcons() {
+namespace {
+
+// The blocks of all objects in list order: whole, or their pixels alone.
+std::vector<uint8_t> Blocks(const ObjectList& list, bool pixelsOnly) {
   std::vector<uint8_t> bytes;
-  for (const Pekerliste& node : Liste)
-    bytes.insert(bytes.end(), node.Iconpeker.begin(), node.Iconpeker.begin() + node.Size);
-  return WriteFileSafely(Filnavn, bytes);
+  for (const Pekerliste& node : list)
+    bytes.insert(bytes.end(), node.Iconpeker.begin() + (pixelsOnly ? 4 : 0),
+                 node.Iconpeker.begin() + node.Size - (pixelsOnly ? 2 : 0));
+  return bytes;
 }
 
+}  // namespace
+
+IoResult<bool> Kyvo::SaveIcons() { return WriteFileSafely(Filnavn, Blocks(Liste, false)); }
+
+// The object file goes with the raw file: both are made whole before either is replaced, and
+// the object file is replaced last, so a failure never leaves a new one beside an old raw
+// file. Filnavn names the raw file afterwards.
 IoResult<bool> Kyvo::SaveRawIcons() {
+  const std::string objectFile = Filnavn;
   if (size_t p = Filnavn.find(".KYV"); p != std::string::npos) Filnavn.erase(p, 4);
   Filnavn += ".RAW";
-  std::vector<uint8_t> bytes;
-  for (const Pekerliste& node : Liste)
-    bytes.insert(bytes.end(), node.Iconpeker.begin() + 4, node.Iconpeker.begin() + node.Size - 2);
-  return WriteFileSafely(Filnavn, bytes);
+  const std::vector<uint8_t> raw = Blocks(Liste, true), objects = Blocks(Liste, false);
+  return WriteFilesSafely({{Filnavn, raw}, {objectFile, objects}});
 }
 
 void Kyvo::LoadIconFunc() {
@@ -58,7 +67,7 @@ void Kyvo::LoadIconFunc() {
   if (!Filnavn.empty()) {
     if (auto loaded = LoadIcon(); !loaded.ok())
       MessageBox({"Load Object File",
-                  "Cannot load " + std::filesystem::path(Filnavn).filename().string(),
+                  MessageLine("Cannot load ", std::filesystem::path(Filnavn).filename()),
                   loaded.error.Reason()});
   }
   Resize();
@@ -69,12 +78,7 @@ void Kyvo::LoadIconFunc() {
 
 // The whole file is read and checked before the old sequence is given up.
 IoResult<bool> Kyvo::LoadIcon() {
-  auto bytes = ReadWholeFile(Filnavn, MaxObjectFileBytes);
-  if (!bytes.ok()) {
-    if (bytes.error.err == 0) bytes.error.why = "more than 256 objects of 64 x 64";
-    return bytes.error;
-  }
-  auto blocks = DecodeObjectFile(*bytes, Filnavn);
+  auto blocks = ReadObjectFile(Filnavn);
   if (!blocks.ok()) return blocks.error;
   ClearMemory();
   for (ImageBlock& b : *blocks) {

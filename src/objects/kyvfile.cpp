@@ -26,4 +26,15 @@ IoResult<std::vector<ImageBlock>> DecodeObjectFile(const std::vector<uint8_t>& b
   return blocks;
 }
 
+IoResult<std::vector<ImageBlock>> ReadObjectFile(const std::string& path) {
+  auto bytes = ReadWholeFile(path, MaxObjectFileBytes);
+  if (!bytes.ok()) {
+    // Only the size refusal is put in the file's own terms; other reasons stand.
+    if (bytes.error.err == 0 && bytes.error.why == "file too large")
+      bytes.error.why = "more than 256 objects of 64 x 64";
+    return bytes.error;
+  }
+  return DecodeObjectFile(*bytes, path);
+}
+
 }  // namespace kyvo

@@ -19,5 +19,8 @@ constexpr uint32_t MaxObjectFileBytes = MaxFileObjects * (MaxObjectSide * MaxObj
 // A refusal names the file and the first bad object (counted from 1, as the editor shows).
 IoResult<std::vector<ImageBlock>> DecodeObjectFile(const std::vector<uint8_t>& bytes,
                                                    const std::string& name);
+// Reads a whole object file and decodes it; a file too long for 256 objects is refused
+// without being read.
+IoResult<std::vector<ImageBlock>> ReadObjectFile(const std::string& path);
 
 }  // namespace kyvo

@@ -1,6 +1,7 @@
 // The raw import filter: a new sequence sliced out of any file.
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 #include "editor/kyvo.h"
 
@@ -58,13 +59,24 @@ IoResult<bool> ReadObjects(Kyvo& k, DosFile& RawFile, int64_t fileSize, Slicing 
     return b.data() + 4;
   };
   uint8_t* into = target();
+  bool appended = false;  // the target was appended for a read that has not come yet
+  // A failure keeps the objects read before it, without the one appended for it.
+  auto failed = [&](const IoError& e) -> IoResult<bool> {
+    if (appended) {
+      k.Current = std::prev(k.Liste.erase(k.Current));
+      k.LastIcon--;
+      k.CurrentIcon--;
+    }
+    return e;
+  };
   if (auto r = RawFile.Seek(s.SOfs); !r.ok()) return r.error;
   for (;;) {
     auto eof = RawFile.Eof();
-    if (!eof.ok()) return eof.error;
+    if (!eof.ok()) return failed(eof.error);
     if (*eof || s.NrObj == 0) return true;
     auto Cnt = RawFile.Read(into, n);  // a short read is no error
-    if (!Cnt.ok()) return Cnt.error;
+    if (!Cnt.ok()) return failed(Cnt.error);
+    appended = false;
     s.NrObj--;
     auto pos = RawFile.Pos();
     if (!pos.ok()) return pos.error;
@@ -75,6 +87,7 @@ IoResult<bool> ReadObjects(Kyvo& k, DosFile& RawFile, int64_t fileSize, Slicing 
       if (k.ObjectCount() == MaxObjects) return true;
       k.NewIcon();
       into = target();
+      appended = true;
     }
   }
 }
@@ -89,7 +102,8 @@ void Kyvo::RawImport() {
   Vispeker(White);
   auto fail = [&](const IoError& e, bool lost) {
     std::vector<std::string> lines = {
-        "Raw Import Filter", "Cannot read " + std::filesystem::path(Filnavn).filename().string(),
+        "Raw Import Filter",
+        MessageLine("Cannot read ", std::filesystem::path(Filnavn).filename().string()),
         e.Reason()};
     if (lost) lines.push_back("The objects read so far are kept.");
     MessageBox(lines);

@@ -36,7 +36,8 @@ void PalEdit::Paletten(int16_t x, int16_t y, VGAPaletteType& ThePal) {
   // The file selector may have left another directory current. Failing to go back must not
   // cost the edited palette.
   if (auto r = Dos::ChDir(StartDir); !r.ok())
-    t.MessageBox({"Palette Editor", "Cannot change back to " + StartDir, r.error.Reason()});
+    t.MessageBox({"Palette Editor", Grafikk::MessageLine("Cannot change back to ", StartDir),
+                  r.error.Reason()});
   ThePal = Paltyp;
 }
 

@@ -5,17 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "formats/palette.h"
 #include "ui/buttons.h"
 
 namespace kyvo {
 
 // --- palette files (paledit/palfiles.cpp) ---
-// Decoders from a file's bytes; each returns "" on success or a short reason for the user.
-// Entries a file does not hold keep their levels.
-std::string DecodeSvp(const std::vector<uint8_t>& bytes, VGAPaletteType& pal);
-std::string DecodeBmpPalette(const std::vector<uint8_t>& bytes, VGAPaletteType& pal);
-std::string DecodeIlbmPalette(const std::vector<uint8_t>& bytes, VGAPaletteType& pal);
-std::vector<uint8_t> EncodeSvp(const VGAPaletteType& pal);
+// The readers and EncodeSvp are in formats/palette.h, shared with the converter.
 // Reads an .SVP file into Til; a file that cannot be read or is shorter than 768 bytes is an
 // error and Til is left as it was.
 IoResult<bool> LoadRGB(const std::string& Loadpalette, VGAPaletteType& Til);

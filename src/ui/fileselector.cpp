@@ -8,6 +8,7 @@ namespace {
 constexpr int ListLen = 17;       // rows shown
 constexpr int ListStart = 40;     // from the window's top edge to the first row
 constexpr size_t NameChars = 22;  // what fits across the list in the 8 x 8 font
+constexpr int Cancelled = -1;     // the choice after Esc: no entry has this number
 
 struct Selector {
   Selector(Grafikk& gr, uint16_t x, uint16_t y, std::string w, uint8_t c, uint8_t d, uint8_t b)
@@ -23,7 +24,7 @@ struct Selector {
   std::vector<std::string> WildList;
   std::string CurDir;
   int FilePosS = 1, FilePosE = 0;
-  unsigned Valget = 0;
+  int Valget = 0;  // 0 while none is made, the chosen entry, or Cancelled
 
   std::string Shown(int k) const {
     return ShownName(FileList[static_cast<size_t>(k - 1)], NameChars);
@@ -48,9 +49,7 @@ struct Selector {
     g.SetFillStyle(1, g.medium);
     g.Bar(xxx + 7, yyy + 22, xxx + 193, yyy + 33);
     g.SetColor(TheCol);
-    std::string path = CurDir + wildcards;
-    if (path.size() > 23) path = ".." + path.substr(path.size() - 21);
-    g.OutTextXY(xxx + 10, yyy + 24, path);
+    g.OutTextXY(xxx + 10, yyy + 24, ShortenLeft(CurDir + wildcards, 23));
 
     FilePosS = 1;
     FileList.resize(static_cast<size_t>(DrvCnt));
@@ -76,13 +75,13 @@ struct Selector {
   }
 
   // A message over the selector, with the pointer drawn for it at the same place.
-  void Message(const IoError& e) {
+  void Message(const std::string& words, const IoError& e) {
     const uint16_t mx = g.MusX(), my = g.MusY();
     g.MusOmraade(0, 0, 4 * 639, 479);
     g.Musfart(5, 10);
     g.MusXYPos(static_cast<uint16_t>(mx * 2), my);
     g.Vispeker(g.White);
-    g.MessageBox({"Load File", "Cannot change to " + e.file, e.Reason()});
+    g.MessageBox({"Load File", Grafikk::MessageLine(words, e.file), e.Reason()});
     g.Gjempeker();
     InitMouse();
     g.MusXYPos(mx, my);
@@ -91,8 +90,8 @@ struct Selector {
   // Lists the directory first, so that a failure leaves the selector where it was.
   void ChangeTo(const std::string& dir) {
     auto listing = ListDirectory(dir, WildList);
-    if (!listing.ok()) return Message(listing.error);
-    if (auto r = Dos::ChDir(dir); !r.ok()) return Message(r.error);
+    if (!listing.ok()) return Message("Cannot change to ", listing.error);
+    if (auto r = Dos::ChDir(dir); !r.ok()) return Message("Cannot change to ", r.error);
     GetFilesNDirs(listing);
   }
 
@@ -110,16 +109,15 @@ struct Selector {
   void Click() {
     const uint16_t y = g.MusY();
     if (!InList(y)) return;
-    Valget = static_cast<unsigned>((y - yyy - ListStart) / 10 + FilePosS);
-    const int v = static_cast<int>(Valget);
-    if (v > FileCnt) {
+    Valget = (y - yyy - ListStart) / 10 + FilePosS;
+    if (Valget > FileCnt) {
       Valget = 0;
-    } else if (v <= DrvCnt) {
-      ChangeTo(drives[static_cast<size_t>(v - 1)].path);
+    } else if (Valget <= DrvCnt) {
+      ChangeTo(drives[static_cast<size_t>(Valget - 1)].path);
       PrintList();
       Valget = 0;
-    } else if (v <= DrvCnt + DirCnt) {
-      const std::string& name = FileList[static_cast<size_t>(v - 1)];
+    } else if (Valget <= DrvCnt + DirCnt) {
+      const std::string& name = FileList[static_cast<size_t>(Valget - 1)];
       ChangeTo(name == ".." ? ParentDir(CurDir) : CurDir + name);
       PrintList();
       Valget = 0;
@@ -146,6 +144,11 @@ struct Selector {
         WildList.back() += c;
     }
     FindDrives();
+    // A removed directory lists nothing and saves there fail: say so and start at home.
+    if (auto here = Dos::GetCurDir(); !here.ok()) {
+      Message("Cannot list ", here.error);
+      if (!Dos::ChDir(Dos::GetEnv("HOME")).ok()) Dos::ChDir("/");
+    }
     GetFilesNDirs(ListDirectory(Dos::CurDir(), WildList));
     PrintList();
 
@@ -169,12 +172,12 @@ struct Selector {
       if (g.Musknapp() == 1) Click();
       if (g.KeyPressed()) {
         const uint8_t k = g.ReadKey();
-        if (k == 27) Valget = 32000;
+        if (k == 27) Valget = Cancelled;
         if (k == 0 && g.KeyPressed()) g.ReadKey();  // an extended key's scan code
       }
     }
-    if (Valget == 32000) return "";
-    return CurDir + FileList[Valget - 1];
+    if (Valget == Cancelled) return "";
+    return CurDir + FileList[static_cast<size_t>(Valget - 1)];
   }
 };
 

@@ -7,15 +7,19 @@ namespace {
 
 constexpr size_t MaxChars = 74;  // what fits across the screen in the 8 x 8 font
 
-std::string Fit(const std::string& s) {
-  return s.size() <= MaxChars ? s : ".." + s.substr(s.size() - (MaxChars - 2));
+}  // namespace
+
+std::string ShortenLeft(const std::string& s, size_t width) {
+  return s.size() <= width ? s : ".." + s.substr(s.size() - (width - 2));
 }
 
-}  // namespace
+std::string Grafikk::MessageLine(const std::string& words, const std::string& path) {
+  return words + ShortenLeft(path, MaxChars - std::min(words.size(), MaxChars - 3));
+}
 
 void Grafikk::MessageBox(const std::vector<std::string>& lines) {
   std::vector<std::string> text;
-  for (const auto& l : lines) text.push_back(Fit(l));
+  for (const auto& l : lines) text.push_back(ShortenLeft(l, MaxChars));
   if (text.empty()) text.push_back("");
   size_t longest = 0;
   for (const auto& l : text) longest = std::max(longest, l.size());

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "gfx/png.h"
+#include "gfx/sdl/icon.h"
 
 namespace kyvo {
 namespace {
@@ -440,6 +441,7 @@ bool SdlMachine::OpenVideo() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
+  SetKyvoIcon(d.win);
   d.FitFramed();
   SDL_ShowCursor(SDL_DISABLE);
   SDL_DisplayMode mode;

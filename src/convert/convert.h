@@ -1,0 +1,70 @@
+// kyvo-convert: objects and palettes to and from the files other tools use. The commands
+// report every failure by throwing Failure; main prints it as one line and exits with its code.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "formats/palette.h"
+#include "gfx/dos.h"
+#include "gfx/types.h"
+
+namespace kyvo::convert {
+
+constexpr int BadInput = 1, UsageError = 2;
+
+// "kyvo-convert: <what>: <why>"
+struct Failure {
+  std::string what, why;
+  int code = BadInput;
+};
+void Report(const Failure& f);             // on standard error
+[[noreturn]] void Fail(const IoError& e);  // a file that could not be read
+[[noreturn]] void FailWrite(const IoError& e);
+void Warn(const std::string& what, const std::string& why);  // "kyvo-convert: warning: ..."
+
+// Before the first of several files is written: each one's folder must be there, so that a
+// mistyped folder leaves no file of the set behind. Empty paths are skipped.
+void CheckFolders(const std::vector<std::string>& outputs);
+// Writes like the editor's saves (temporary file, flush, rename); a failure is thrown.
+void Save(const std::string& path, const std::vector<uint8_t>& bytes);
+std::vector<ImageBlock> LoadObjects(const std::string& path);
+std::vector<uint8_t> ObjectFileBytes(const std::vector<ImageBlock>& blocks);
+std::string Stem(const std::string& path);  // the file name without folder and extension
+
+// --- palettes (palettes.cpp) ---
+// The format --from or --to names, else the path's extension; a usage error otherwise, and
+// for writing a format that is only read.
+const PaletteFormat& PaletteFormatFor(const std::string& path, const std::string& named,
+                                      bool writing);
+// Entries the file does not hold are black; levels that lose bits are counted in a warning.
+VGAPaletteType LoadPalette(const std::string& path, const PaletteFormat& format);
+// --palette when given, else the editor's start palette: DEFAULT.SVP from the current
+// directory or PATH, else the built-in one.
+VGAPaletteType ChosenPalette(const std::string& path);
+// Only .svp keeps levels above 63; the other formats refuse such a palette.
+std::vector<uint8_t> EncodePalette(const std::string& path, const PaletteFormat& format,
+                                   const VGAPaletteType& pal);
+void Palette(const std::string& in, const std::string& out, const std::string& from,
+             const std::string& to);
+
+// --- info (info.cpp) ---
+// Describes each file on standard output; false when any could not be read.
+bool Info(const std::vector<std::string>& files);
+
+// --- export (sheet.cpp) ---
+struct ExportOptions {
+  std::string objects, sheet, palette, data, tileset, split;
+  int columns = 0;  // 0: the smallest N with N x N >= the count
+  int margin = 0, spacing = 0, background = 0, transparent = -1, scale = 1;
+};
+void Export(const ExportOptions& o);
+
+// --- import (import.cpp) ---
+struct ImportOptions {
+  std::string picture, objects, grid, palette, paletteOut;
+  int margin = 0, spacing = 0, first = 0, count = -1, skipEmpty = -1, transparent = 0;
+};
+void Import(const ImportOptions& o);
+
+}  // namespace kyvo::convert

@@ -1,0 +1,52 @@
+// What every command shares: failures and warnings, object files in and out, saving.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <iostream>
+
+#include "convert/convert.h"
+#include "objects/kyvfile.h"
+
+namespace kyvo::convert {
+
+void Fail(const IoError& e) { throw Failure{e.file, e.Reason()}; }
+
+void FailWrite(const IoError& e) { throw Failure{"cannot write " + e.file, e.Reason()}; }
+
+void Report(const Failure& f) { std::cerr << "kyvo-convert: " << f.what << ": " << f.why << "\n"; }
+
+void Warn(const std::string& what, const std::string& why) {
+  std::cerr << "kyvo-convert: warning: " << what << ": " << why << "\n";
+}
+
+void CheckFolders(const std::vector<std::string>& outputs) {
+  for (const std::string& path : outputs) {
+    if (path.empty()) continue;
+    const std::filesystem::path dir = std::filesystem::path(path).parent_path();
+    struct stat st;
+    if (stat(dir.empty() ? "." : dir.c_str(), &st) != 0) FailWrite(IoError{"create", path, errno});
+    if (!S_ISDIR(st.st_mode)) FailWrite(IoError{"create", path, ENOTDIR});
+  }
+}
+
+void Save(const std::string& path, const std::vector<uint8_t>& bytes) {
+  if (auto r = WriteFileSafely(path, bytes); !r.ok()) FailWrite(r.error);
+}
+
+std::vector<ImageBlock> LoadObjects(const std::string& path) {
+  auto blocks = ReadObjectFile(path);
+  if (!blocks.ok()) Fail(blocks.error);
+  return std::move(*blocks);
+}
+
+// The blocks back to back, as the editor saves its sequence.
+std::vector<uint8_t> ObjectFileBytes(const std::vector<ImageBlock>& blocks) {
+  std::vector<uint8_t> bytes;
+  for (const ImageBlock& b : blocks) bytes.insert(bytes.end(), b.begin(), b.end());
+  return bytes;
+}
+
+std::string Stem(const std::string& path) { return std::filesystem::path(path).stem().string(); }
+
+}  // namespace kyvo::convert

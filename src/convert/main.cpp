@@ -1,0 +1,126 @@
+// The command line of kyvo-convert: info, export, import and palette.
+#include <CLI/CLI.hpp>
+#include <climits>
+#include <iostream>
+
+#include "convert/convert.h"
+#include "formats/picture.h"
+
+using namespace kyvo::convert;
+
+int main(int argc, char** argv) {
+  CLI::App app{"Converts KYVO's objects and palettes to and from the files of other tools.",
+               "kyvo-convert"};
+  app.set_version_flag("--version", std::string("kyvo-convert ") + KYVO_VERSION);
+  app.require_subcommand(1, 1);
+  app.get_formatter()->column_width(34);
+  const auto side = CLI::Range(0, int{kyvo::MaxSheetSide});
+  const auto index = CLI::Range(0, 255);
+
+  std::vector<std::string> files;
+  CLI::App* info = app.add_subcommand("info", "What each file is and holds");
+  info->add_option("FILE", files, "Object file, palette or picture")->required()->type_name("");
+
+  ExportOptions ex;
+  CLI::App* exp = app.add_subcommand("export", "Objects to an 8-bit indexed PNG sprite sheet");
+  exp->add_option("OBJECTS", ex.objects, "The object file (.KYV)")->required()->type_name("");
+  auto* sheet = exp->add_option("-o", ex.sheet, "The sheet to write")->type_name("SHEET.png");
+  exp->add_option("--palette", ex.palette, "Its colours (default: DEFAULT.SVP or the built-in)")
+      ->type_name("P");
+  auto* columns = exp->add_option("--columns", ex.columns, "Cells a row (default: a square)")
+                      ->type_name("N")
+                      ->check(CLI::Range(1, 256));
+  auto* margin = exp->add_option("--margin", ex.margin, "Pixels around all cells")
+                     ->type_name("M")
+                     ->check(side);
+  auto* spacing =
+      exp->add_option("--spacing", ex.spacing, "Pixels between cells")->type_name("S")->check(side);
+  auto* background = exp->add_option("--background", ex.background,
+                                     "Colour index of margins and unused pixels (default 0)")
+                         ->type_name("I")
+                         ->check(index);
+  exp->add_option("--transparent", ex.transparent, "Colour index made clear (tRNS)")
+      ->type_name("I")
+      ->check(index);
+  exp->add_option("--scale", ex.scale, "Each pixel K x K, for previews (1 to 16)")
+      ->type_name("K")
+      ->check(CLI::Range(1, 16));
+  auto* data = exp->add_option("--data", ex.data, "Also the frame list (JSON array form)")
+                   ->type_name("SHEET.json");
+  auto* tileset = exp->add_option("--tileset", ex.tileset, "Also a Tiled tileset of the sheet")
+                      ->type_name("SHEET.tsx");
+  exp->add_option("--split", ex.split, "Instead one PNG per object: DIR/NAME_000.png ...")
+      ->type_name("DIR")
+      ->excludes(sheet)
+      ->excludes(columns)
+      ->excludes(margin)
+      ->excludes(spacing)
+      ->excludes(background)
+      ->excludes(data)
+      ->excludes(tileset);
+
+  ImportOptions im;
+  CLI::App* imp = app.add_subcommand("import", "A picture cut into objects, row by row");
+  imp->add_option("PICTURE", im.picture, "A PNG or BMP picture")->required()->type_name("");
+  imp->add_option("-o", im.objects, "The object file to write")
+      ->required()
+      ->type_name("OBJECTS.KYV");
+  imp->add_option("--grid", im.grid, "Cell size, even sides 2 to 64")->required()->type_name("WxH");
+  imp->add_option("--margin", im.margin, "Pixels before the first cells")
+      ->type_name("M")
+      ->check(side);
+  imp->add_option("--spacing", im.spacing, "Pixels between cells")->type_name("S")->check(side);
+  imp->add_option("--first", im.first, "First cell taken, counted from 0")
+      ->type_name("K")
+      ->check(CLI::Range(0, INT_MAX));
+  imp->add_option("--count", im.count, "Cells taken at most")
+      ->type_name("N")
+      ->check(CLI::Range(1, INT_MAX));
+  imp->add_option("--skip-empty", im.skipEmpty, "Drop cells that are all colour index I")
+      ->type_name("I")
+      ->check(index);
+  imp->add_option("--palette", im.palette,
+                  "Colours to match a picture without a palette to (default: DEFAULT.SVP or "
+                  "the built-in)")
+      ->type_name("P");
+  imp->add_option("--transparent", im.transparent,
+                  "Index for pixels of alpha below 128 (default 0)")
+      ->type_name("I")
+      ->check(index);
+  imp->add_option("--palette-out", im.paletteOut, "Also the picture's palette or the one used")
+      ->type_name("OUT");
+
+  std::string in, out, from, to;
+  CLI::App* pal = app.add_subcommand(
+      "palette", "Converts a palette file; formats: " + kyvo::PaletteFormatNames() +
+                     " (bmp and lbm only read), by extension");
+  pal->add_option("IN", in, "The palette read")->required()->type_name("");
+  pal->add_option("OUT", out, "The palette written")->required()->type_name("");
+  pal->add_option("--from", from, "IN's format, whatever its extension")->type_name("F");
+  pal->add_option("--to", to, "OUT's format, whatever its extension")->type_name("F");
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == 0) return app.exit(e);  // --help, --version
+    const auto chosen = app.get_subcommands();
+    const std::string help = chosen.empty() ? "" : chosen[0]->get_name() + " ";
+    std::cerr << "kyvo-convert: " << e.what() << " (see kyvo-convert " << help << "--help)\n";
+    return UsageError;
+  }
+  try {
+    if (exp->parsed() && ex.sheet.empty() && ex.split.empty())
+      throw Failure{"export", "-o SHEET.png or --split DIR is needed", UsageError};
+    if (info->parsed()) return Info(files) ? 0 : BadInput;
+    if (exp->parsed()) Export(ex);
+    if (imp->parsed()) Import(im);
+    if (pal->parsed()) Palette(in, out, from, to);
+    return 0;
+  } catch (const Failure& f) {
+    Report(f);
+    return f.code;
+  } catch (const std::exception& e) {  // out of memory, or a library's own failure
+    std::cerr << "kyvo-convert: " << e.what() << "\n";
+    return BadInput;
+  }
+}

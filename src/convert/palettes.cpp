@@ -1,0 +1,60 @@
+// The palette command, and the palettes that export and import read and write.
+#include "convert/convert.h"
+#include "editor/kyvo.h"
+
+namespace kyvo::convert {
+
+const PaletteFormat& PaletteFormatFor(const std::string& path, const std::string& named,
+                                      bool writing) {
+  const PaletteFormat* f = named.empty() ? PaletteFormatOf(path) : FindPaletteFormat(named);
+  if (!f && !named.empty())
+    throw Failure{named, "no such palette format (" + PaletteFormatNames() + ")", UsageError};
+  if (!f)
+    throw Failure{path, "the extension names no palette format (" + PaletteFormatNames() + ")",
+                  UsageError};
+  if (writing && !f->write)
+    throw Failure{path, std::string(f->name) + " palettes are only read", UsageError};
+  return *f;
+}
+
+VGAPaletteType LoadPalette(const std::string& path, const PaletteFormat& format) {
+  VGAPaletteType pal{};
+  auto r = ReadPaletteFile(path, format.read, pal);
+  if (!r.ok()) Fail(r.error);
+  if (r->changed > 0)
+    Warn(path, std::to_string(r->changed) + " of " + std::to_string(3 * r->count) +
+                   " levels lose their low bits on the way to 6 bits");
+  return pal;
+}
+
+VGAPaletteType ChosenPalette(const std::string& path) {
+  if (!path.empty()) return LoadPalette(path, PaletteFormatFor(path, "", false));
+  // The editor's own start: the same search, the same reader, the same built-in palette.
+  const std::string start = Dos::FSearch("DEFAULT.SVP", Dos::GetEnv("PATH"));
+  if (start.empty()) return BuiltInPalette();
+  VGAPaletteType pal{};
+  if (auto r = ReadPaletteFile(start, DecodeSvp, pal); !r.ok()) Fail(r.error);
+  return pal;
+}
+
+std::vector<uint8_t> EncodePalette(const std::string& path, const PaletteFormat& format,
+                                   const VGAPaletteType& pal) {
+  if (format.write != EncodeSvp) {
+    for (int i = 0; i < 256; i++) {
+      const Farger& f = pal[i];
+      if (f.RgbRed > 63 || f.RgbGreen > 63 || f.RgbBlue > 63)
+        throw Failure{path, "entry " + std::to_string(i) +
+                                " has a level above 63, which only an svp file keeps"};
+    }
+  }
+  return format.write(pal, Stem(path));
+}
+
+void Palette(const std::string& in, const std::string& out, const std::string& from,
+             const std::string& to) {
+  const PaletteFormat& read = PaletteFormatFor(in, from, false);
+  const PaletteFormat& write = PaletteFormatFor(out, to, true);
+  Save(out, EncodePalette(out, write, LoadPalette(in, read)));
+}
+
+}  // namespace kyvo::convert

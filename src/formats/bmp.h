@@ -1,0 +1,60 @@
+// The BMP reader of the picture cut-out and the tools: 1-, 2-, 4- and 8-bit pictures, plain or
+// RLE4/RLE8, and 16-, 24- and 32-bit pictures (bit fields too), with any of the usual headers
+// (OS/2 1.x and 2.x, Windows 3 to 5).
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gfx/dos.h"
+
+namespace kyvo {
+
+// The cut-out screen's limit, the default of the reader.
+constexpr int32_t MaxPictureW = 640, MaxPictureH = 480;
+
+// The refusals, as the cut-out writes them.
+extern const char* const BmpTooLarge;  // "Error. File must be 640x480 or lower..."
+extern const char* const BmpTooShort;  // "Error. Wrong filesize......"
+extern const char* const BmpOutside;   // a run or a delta of RLE data that leaves the picture
+
+// Where the reader gets its bytes: Read(pos, buf, n) may give fewer bytes only at the end.
+struct ByteSource {
+  int64_t size = 0;
+  std::string name;
+  std::function<IoResult<size_t>(int64_t pos, uint8_t* buf, size_t n)> Read;
+};
+ByteSource MemorySource(const uint8_t* data, size_t size, std::string name = "");
+ByteSource FileSource(DosFile& file, int64_t size);
+
+struct Rgb8 {
+  uint8_t r = 0, g = 0, b = 0;
+};
+struct Rgba8 {
+  uint8_t r = 0, g = 0, b = 0, a = 255;
+};
+static_assert(sizeof(Rgba8) == 4);  // rows of samples are handed to libpng as bytes
+
+struct BmpPicture {
+  bool sized = false;               // width and height were read: the size readouts show them
+  int32_t width = 0, height = 0;    // as stored; a negative height is a top-down picture
+  std::string refused;              // why it cannot be cut from; empty when it was read
+  int bits = 0;                     // bits per pixel as stored
+  std::string kind;                 // e.g. "8-bit indexed", "RLE4", "16-bit RGB", "32-bit RGBA"
+  int used = 0;                     // colour table entries the file holds
+  std::array<Rgb8, 256> colours{};  // entries the file does not hold stay black
+  std::vector<uint8_t> pixels;      // up to 8 bits: width x |height| indices, the top row first
+  std::vector<Rgba8> rgba;          // 16 bits and more: width x |height| samples, top row first
+  int32_t Rows() const { return height < 0 ? -height : height; }
+  bool Direct() const { return bits > 8; }
+};
+
+// Reads and checks the headers, then the colour table and the pixels where the headers put
+// them, a row or a block of RLE data at a time. Pictures wider than maxW or higher than maxH
+// are refused before anything is allocated. Only failed reads are errors.
+IoResult<BmpPicture> ReadBmp(const ByteSource& src, int32_t maxW = MaxPictureW,
+                             int32_t maxH = MaxPictureH);
+
+}  // namespace kyvo

@@ -1,0 +1,67 @@
+#include "formats/picture.h"
+
+#include "gfx/grafikk.h"
+
+namespace kyvo {
+
+uint8_t NearestColour::operator()(uint8_t r, uint8_t g, uint8_t b) {
+  const uint8_t r6 = r >> 2, g6 = g >> 2, b6 = b >> 2;
+  int16_t& m = memo[static_cast<size_t>(r6 << 12 | g6 << 6 | b6)];
+  if (m < 0) m = Grafikk::FinnFarge(r6, g6, b6, pal);
+  return static_cast<uint8_t>(m);
+}
+
+std::vector<uint8_t> MapToPalette(const Picture& pic, const VGAPaletteType& pal,
+                                  uint8_t transparent) {
+  if (pic.indexed) return pic.index;
+  NearestColour nearest(pal);
+  std::vector<uint8_t> out;
+  out.reserve(pic.rgba.size());
+  for (const Rgba8& p : pic.rgba) out.push_back(p.a < 128 ? transparent : nearest(p.r, p.g, p.b));
+  return out;
+}
+
+namespace {
+
+Picture FromBmp(BmpPicture&& bmp) {
+  Picture p;
+  p.width = bmp.width;
+  p.height = bmp.Rows();
+  p.format = "BMP";
+  p.depth = bmp.bits;
+  p.kind = bmp.kind;
+  p.indexed = !bmp.Direct();
+  if (p.indexed) {
+    p.palette.assign(bmp.colours.begin(), bmp.colours.begin() + bmp.used);
+    p.index = std::move(bmp.pixels);
+  } else {
+    p.rgba = std::move(bmp.rgba);
+  }
+  return p;
+}
+
+}  // namespace
+
+IoResult<Picture> ReadPicture(const std::string& path) {
+  DosFile f;
+  if (auto r = f.Open(path); !r.ok()) return r.error;
+  auto size = f.Size();
+  if (!size.ok()) return size.error;
+  // Anything but a BMP goes to libpng, whose reason names what is wrong with a PNG.
+  uint8_t sig[2] = {};
+  auto got = f.Read(sig, sizeof sig);
+  if (!got.ok()) return got.error;
+  if (*got < 2 || sig[0] != 'B' || sig[1] != 'M') {
+    if (auto r = f.Close(); !r.ok()) return r.error;
+    auto bytes = ReadWholeFile(path);
+    if (!bytes.ok()) return bytes.error;
+    return DecodePng(*bytes, path);
+  }
+  auto bmp = ReadBmp(FileSource(f, *size), MaxSheetSide, MaxSheetSide);
+  if (!bmp.ok()) return bmp.error;
+  if (auto r = f.Close(); !r.ok()) return r.error;
+  if (!bmp->refused.empty()) return IoError{"read", path, 0, bmp->refused};
+  return FromBmp(std::move(*bmp));
+}
+
+}  // namespace kyvo

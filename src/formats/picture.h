@@ -1,0 +1,56 @@
+// One picture type for every picture file the tools read (PNG, BMP of every kind), and the
+// mapping of its pixels to a palette's indices.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "formats/bmp.h"
+#include "gfx/dos.h"
+#include "gfx/types.h"
+
+namespace kyvo {
+
+constexpr int32_t MaxSheetSide = 16384;
+
+// A picture as a file holds it, top row first.
+struct Picture {
+  int32_t width = 0, height = 0;
+  std::string format;  // "PNG" or "BMP"
+  int depth = 0;       // bits per pixel as stored (PNG: bit depth x channels)
+  std::string kind;    // e.g. "8-bit indexed", "24-bit RGB", "RLE8",
+                       // "16-bit grey+alpha, interlaced"
+  bool indexed = false;
+  std::vector<Rgb8> palette;   // indexed: the colours the file holds (at most 256)
+  std::vector<uint8_t> index;  // indexed: width x height indices
+  std::vector<Rgba8> rgba;     // not indexed: width x height samples, 8 bits each
+  int transparentIndex = -1;   // indexed PNG whose tRNS makes exactly one entry clear
+};
+
+// PNG from bytes, any colour type and depth, samples as stored (gamma and colour chunks change
+// nothing, a 16-bit sample is its high byte); refusals are IoError{"read", name, 0, reason}.
+// Pictures wider or higher than maxSide are refused before anything is allocated.
+IoResult<Picture> DecodePng(const std::vector<uint8_t>& bytes, const std::string& name,
+                            int32_t maxSide = MaxSheetSide);
+
+// BMP or PNG by its first bytes, read from a file (the shared read helpers of gfx/dos.h),
+// up to MaxSheetSide on each side; a BMP refusal carries the BMP reader's own message.
+IoResult<Picture> ReadPicture(const std::string& path);
+
+// FinnFarge on 8-bit levels >> 2, remembered for each colour: pictures repeat few colours.
+class NearestColour {
+ public:
+  explicit NearestColour(const VGAPaletteType& palette) : pal(palette), memo(1 << 18, -1) {}
+  uint8_t operator()(uint8_t r, uint8_t g, uint8_t b);
+
+ private:
+  const VGAPaletteType& pal;
+  std::vector<int16_t> memo;  // by the three 6-bit levels; -1 until asked
+};
+
+// Indices in pal: indexed pictures keep theirs; other pixels with alpha < 128 become
+// transparent, the rest the nearest entry by FinnFarge on levels >> 2 (lookups cached).
+std::vector<uint8_t> MapToPalette(const Picture& pic, const VGAPaletteType& pal,
+                                  uint8_t transparent);
+
+}  // namespace kyvo

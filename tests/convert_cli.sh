@@ -1,0 +1,183 @@
+#!/usr/bin/env bash
+# kyvo-convert's command line: round trips, outside readers of what it writes (ImageMagick,
+# netpbm, Python, Tiled), pictures of other tools, bad input, usage errors, the same bytes
+# every time.
+set -u
+kc="$(cd "$1" && pwd)/kyvo-convert"
+here=$(cd "$(dirname "$0")" && pwd)
+data="$here/data"
+py() { python3 "$here/lib/convert_check.py" "$@"; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+fail=0
+check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; fi; }
+# run CODE CMD...: the exit code and one line on standard error when CODE is not 0.
+run() {
+  local want=$1
+  shift
+  "$@" >out 2>err
+  local rc=$?
+  [ "$rc" -eq "$want" ] || { echo "exit $rc, not $want: $*"; cat err; return 1; }
+  [ "$want" -eq 0 ] || [ "$(grep -c '' err)" -ge 1 ] || { echo "nothing on stderr: $*"; return 1; }
+}
+# bad CODE TEXT CMD...: fails with that code, one line on stderr holding TEXT.
+bad() {
+  local code=$1 text=$2
+  shift 2
+  run "$code" "$@" || return 1
+  [ "$(grep -c '' err)" -eq 1 ] && grep -qF -- "$text" err || { echo "stderr: $(cat err)"; return 1; }
+}
+
+py make-kyv objs.kyv 16x16 16x16 16x16 16x16 16x16
+py colours16 c16.svp
+
+# --- help, version, usage errors (exit 2) ---
+for c in info export import palette; do
+  check "$c --help" 'run 0 "$kc" $c --help && grep -q "Usage: kyvo-convert $c" out'
+done
+check "--version" 'run 0 "$kc" --version && grep -Eqx "kyvo-convert [0-9]+\.[0-9]+\.[0-9]+" out'
+check "no command" 'run 2 "$kc"'
+check "unknown option" 'run 2 "$kc" export objs.kyv -o s.png --colour 3'
+check "scale out of range" 'run 2 "$kc" export objs.kyv -o s.png --scale 17'
+check "export without -o" 'bad 2 "-o SHEET.png or --split DIR" "$kc" export objs.kyv'
+check "-o with --split" 'run 2 "$kc" export objs.kyv -o s.png --split dir'
+check "unknown palette format" 'bad 2 "p.txt: the extension names no palette format" "$kc" palette c16.svp p.txt'
+check "writing bmp" 'bad 2 "bmp palettes are only read" "$kc" palette c16.svp p.bmp'
+check "malformed grid" 'run 2 "$kc" import s.png -o o.kyv --grid 16by16'
+check "nothing written by usage errors" '[ ! -e s.png ] && [ ! -e o.kyv ] && [ ! -e p.txt ] && [ ! -e dir ]'
+
+# --- export: the sheet read by ImageMagick and netpbm, frames against the sheet ---
+check "export" 'run 0 "$kc" export objs.kyv -o sheet.png --palette c16.svp --columns 3 --margin 2 --spacing 1 --background 4 --data sheet.json'
+identify -verbose sheet.png >id.txt
+check "PseudoClass" 'grep -q "Class: PseudoClass" id.txt'
+check "256 colours in PLTE" 'grep -q "png:PLTE.number_colors: 256" id.txt'
+check "indexed, 8 bits" 'grep -q "png:IHDR.color_type: 3 (Indexed)" id.txt && grep -q "png:IHDR.bit_depth: 8" id.txt'
+check "sheet size" 'grep -q "Geometry: 54x37+0+0" id.txt'  # 2+3*16+2*1+2 by 2+2*16+1+2
+check "JSON is JSON" 'python3 -m json.tool sheet.json >/dev/null'
+check "frame 4 in row 2, column 2" 'python3 -c "import json,sys; f=json.load(open(\"sheet.json\"))[\"frames\"][4]; sys.exit(f[\"frame\"]!={\"x\":19,\"y\":19,\"w\":16,\"h\":16} or f[\"filename\"]!=\"objs_004.png\")"'
+check "frames against the sheet (netpbm)" 'py check-sheet sheet.png objs.kyv c16.svp sheet.json 4'
+check "transparent index" 'run 0 "$kc" export objs.kyv -o clear.png --palette c16.svp --scale 3 --transparent 7 --data clear.json'
+identify -verbose clear.png >id.txt
+check "tRNS read" 'grep -q "png:tRNS: chunk was found" id.txt && grep -q "Type: PaletteAlpha" id.txt'
+check "index 7 clear, scaled 3" 'py check-sheet clear.png objs.kyv c16.svp clear.json 0 7'
+py make-kyv mixed.kyv 16x16 32x8 2x64 8x8
+check "mixed sizes: frames of the objects' own size" 'run 0 "$kc" export mixed.kyv -o mixed.png --palette c16.svp --data mixed.json && py check-sheet mixed.png mixed.kyv c16.svp mixed.json 0'
+check "mixed sizes: no tileset" 'bad 1 "one size" "$kc" export mixed.kyv -o m2.png --tileset m2.tsx && [ ! -e m2.png ]'
+check "split" 'run 0 "$kc" export mixed.kyv --split parts --palette c16.svp && [ "$(ls parts)" = "$(printf "mixed_000.png\nmixed_001.png\nmixed_002.png\nmixed_003.png")" ]'
+check "split file" 'identify parts/mixed_001.png | grep -q "PNG 32x8 "'
+
+# The start palette: DEFAULT.SVP here or along PATH, else the built-in one (entry 33 is 2, 0, 0).
+pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
+printf '\001\000\001\000\000\000\041\000\000\000' >sel.kyv  # 2 x 2, index 33 at (0, 1)
+check "built-in palette" 'run 0 "$kc" export sel.kyv -o b.png && [ "$(pixel b.png 0 1)" = "srgb(8,0,0)" ]'
+mkdir pal && cp c16.svp pal/DEFAULT.SVP
+check "DEFAULT.SVP along PATH" 'run 0 env PATH="$work/pal:$PATH" "$kc" export sel.kyv -o p.png && [ "$(pixel p.png 1 0)" = "srgb(0,0,0)" ] && [ "$(pixel p.png 0 1)" = "srgb(0,0,0)" ] && ! cmp -s b.png p.png'
+cp c16.svp DEFAULT.SVP
+check "DEFAULT.SVP here" 'run 0 "$kc" export sel.kyv -o d.png && cmp -s d.png p.png'
+rm DEFAULT.SVP
+
+# --- import: round trips back to the same bytes ---
+check "round trip, padded cells skipped" 'run 0 "$kc" import sheet.png -o back.kyv --grid 16x16 --margin 2 --spacing 1 --skip-empty 4 && cmp back.kyv objs.kyv'
+check "a scaled sheet cut at the scaled size" 'run 0 "$kc" import clear.png -o big.kyv --grid 48x48 --count 5 && "$kc" info big.kyv | grep -q "objects 1-5: 48 x 48"'
+check "mixed sizes come back at the cell size" 'run 0 "$kc" import mixed.png -o mixed-back.kyv --grid 32x64 --skip-empty 0 --palette-out mixed.gpl && py check-import mixed-back.kyv mixed.png mixed.gpl 32x64 0 0 0'
+python3 -c "
+import struct
+out = b''
+for k in range(256):
+    out += struct.pack('<HH', 63, 63) + bytes((k + x + y) % 256 for y in range(64) for x in range(64)) + b'\0\0'
+open('full.kyv', 'wb').write(out)"
+check "256 objects of 64 x 64" 'run 0 "$kc" export full.kyv -o full.png && run 0 "$kc" import full.png -o full-back.kyv --grid 64x64 && cmp full.kyv full-back.kyv'
+check "first and count" 'run 0 "$kc" import full.png -o part.kyv --grid 64x64 --first 10 --count 3 && cmp part.kyv <(head -c $((13 * 4102)) full.kyv | tail -c $((3 * 4102)))'
+
+# --- pictures written by other tools, checked against ImageMagick's reading of them ---
+py make-picture rgb.pam 64 32
+py make-picture rgba.pam 64 32 alpha
+py make-picture grey.pam 64 32 grey
+convert rgb.pam PNG24:rgb.png
+convert rgba.pam PNG32:rgba.png
+convert grey.pam -type Grayscale grey.png
+convert rgb.pam -colors 16 PNG8:palette.png
+convert rgb.pam -colors 16 -define png:bit-depth=4 -define png:color-type=3 four.png
+convert rgb.pam -interlace PNG PNG24:interlaced.png
+convert rgba.pam PNG64:sixteen.png
+convert rgb.pam -type Palette BMP3:rle.bmp
+convert rgb.pam -type TrueColor BMP3:true.bmp
+check "4-bit indexed written" 'identify -verbose four.png | grep -q "png:IHDR.bit-depth-orig: 4"'
+check "interlaced written" 'identify -verbose interlaced.png | grep -q "Adam7"'
+for p in rgb.png rgba.png grey.png palette.png four.png interlaced.png sixteen.png rle.bmp true.bmp; do
+  check "import $p" 'run 0 "$kc" import $p -o $p.kyv --grid 16x16 --palette c16.svp --transparent 9 --palette-out $p.gpl && py check-import $p.kyv $p $p.gpl 16x16 0 0 0 9'
+done
+check "the PNG suite: corrupt files refused, the rest read as ImageMagick reads them" 'py check-suite "$kc" "$data/pngsuite" c16.svp'
+check "an indexed picture keeps its own palette" 'run 0 "$kc" import palette.png -o pi.kyv --grid 16x16 --palette c16.svp --palette-out pi.gpl && grep -q "warning: c16.svp: not used" err'
+
+# --- palettes: every format from SVP and back byte-exact; outside readers ---
+for f in gpl pal act hex png; do
+  check "svp -> $f -> svp" 'run 0 "$kc" palette c16.svp c16.$f && run 0 "$kc" palette c16.$f back-$f.svp && cmp c16.svp back-$f.svp'
+  check "$f -> svp -> $f" 'mkdir -p again && run 0 "$kc" palette back-$f.svp again/c16.$f && cmp c16.$f again/c16.$f'
+done
+check "GPL read by Python" 'py check-gpl c16.gpl c16.svp'
+check "swatch read by ImageMagick" 'identify -verbose c16.png | grep -q "png:PLTE.number_colors: 256" && identify c16.png | grep -q "PNG 16x16 "'
+check "swatch colours" '[ "$(pixel c16.png 11 0)" = "srgb(255,130,0)" ] && [ "$(pixel c16.png 0 1)" = "srgb(0,0,0)" ]'
+check "--from and --to" 'cp c16.gpl c16.txt && run 0 "$kc" palette c16.txt out.dat --from gpl --to act && cmp out.dat c16.act'
+check "BMP table, read only" 'run 0 "$kc" palette "$data/pal-im4.bmp" im4.hex && [ "$(sed -n 3p im4.hex)" = "0082ff" ]'
+check "ILBM colour map" 'run 0 "$kc" palette "$data/pal-ppm.lbm" ppm.hex --from ilbm && [ "$(head -1 ppm.hex)" = "0082ff" ]'
+printf 'GIMP Palette\n255 128 64\n1 2 3\n' >loss.gpl
+check "lost bits: one warning line" 'run 0 "$kc" palette loss.gpl loss.svp && [ "$(grep -c "" err)" -eq 1 ] && grep -q "warning: loss.gpl: 5 of 6 levels lose their low bits" err'
+check "the rest is black" '[ "$(od -An -tu1 -j3 -N3 loss.svp | tr -s " ")" = " 0 0 0" ] && [ $(stat -c %s loss.svp) -eq 768 ]'
+head -c 768 /dev/zero | tr '\0' '\100' >high.svp
+check "levels above 63 only in svp" 'bad 1 "above 63" "$kc" palette high.svp high.gpl && run 0 "$kc" palette high.svp high2.svp && cmp high.svp high2.svp'
+
+# --- info ---
+check "info of objects, palettes, pictures" 'run 0 "$kc" info mixed.kyv c16.gpl c16.png rgba.png "$data/pal-ppm.lbm"'
+check "info of an object file" 'grep -qx "mixed.kyv: object file, 728 bytes, 4 objects" out && grep -qx "  object 2: 32 x 8" out'
+check "info of a palette" 'grep -qx "c16.gpl: GIMP palette, 256 colours" out && grep -qx ".*pal-ppm.lbm: ILBM colour map, 4 colours" out'
+check "info of pictures" 'grep -q "^c16.png: PNG picture, 16 x 16, 8 bits per pixel, indexed, 256 colours" out && grep -q "^rgba.png: PNG picture, 64 x 32, 32 bits per pixel, not indexed" out'
+head -c 700 mixed.kyv >cut.kyv
+check "a refused object file: its reason and block" 'run 1 "$kc" info cut.kyv objs.kyv && grep -qx "kyvo-convert: cut.kyv: object 4 is cut short" err && grep -q "^objs.kyv: object file" out'
+
+# --- bad input: its message, exit 1, nothing written ---
+head -c 300 sheet.png >cut.png
+py make-big-png huge.png 20000 20000
+(echo "GIMP Palette"; printf '1 2 3\n%.0s' $(seq 300)) >c300.gpl
+head -c 700 c16.svp >short.svp
+head -c 700 c16.act >short.act
+convert -size 30x40 xc:red cells300.png
+check "truncated PNG" 'bad 1 "cut.png:" "$kc" import cut.png -o x.kyv --grid 16x16'
+check "PNG over the limit" 'bad 1 "huge.png:" "$kc" import huge.png -o x.kyv --grid 16x16'
+check "odd grid" 'bad 1 "sides must be even, 2 to 64" "$kc" import sheet.png -o x.kyv --grid 15x16'
+check "grid too large" 'bad 1 "sides must be even, 2 to 64" "$kc" import sheet.png -o x.kyv --grid 66x64'
+check "300 cells" 'bad 1 "300 cells of 2x2" "$kc" import cells300.png -o x.kyv --grid 2x2'
+check "300 cells, 256 chosen" 'run 0 "$kc" import cells300.png -o x300.kyv --grid 2x2 --first 44 --count 256 && [ $(stat -c %s x300.kyv) -eq $((256 * 10)) ]'
+check "GPL of 300 colours" 'bad 1 "c300.gpl: more than 256 colours" "$kc" palette c300.gpl x.svp'
+check "SVP of 700 bytes" 'bad 1 "short.svp: shorter than 768 bytes" "$kc" palette short.svp x.gpl'
+check "ACT of 700 bytes" 'bad 1 "short.act: an ACT file is 768 or 772 bytes, not 700" "$kc" palette short.act x.gpl'
+check "missing file" 'bad 1 "missing.kyv: No such file or directory" "$kc" export missing.kyv -o x.png'
+check "output in a missing folder" 'bad 1 "cannot write no/x.png: No such file or directory" "$kc" export objs.kyv -o no/x.png'
+check "nothing of a set written when one folder is missing" 'bad 1 "cannot write no/x.json" "$kc" export objs.kyv -o set.png --data no/x.json && [ ! -e set.png ]'
+check "nothing half-written" '[ ! -e x.kyv ] && [ ! -e x.png ] && [ ! -e x.svp ] && [ ! -e x.gpl ] && [ -z "$(ls -A | grep "^\.")" ]'
+check "an old file stays when the new one is refused" 'cp objs.kyv keep.kyv && run 1 "$kc" import cut.png -o keep.kyv --grid 16x16 && cmp keep.kyv objs.kyv'
+
+# --- the same input gives the same bytes ---
+check "export twice" 'run 0 "$kc" export objs.kyv -o again/sheet.png --palette c16.svp --columns 3 --margin 2 --spacing 1 --background 4 --data again/sheet.json && cmp again/sheet.png sheet.png && cmp again/sheet.json sheet.json'
+check "import twice" 'run 0 "$kc" import rgba.png -o twice.kyv --grid 16x16 --palette c16.svp --transparent 9 && cmp twice.kyv rgba.png.kyv'
+check "palette twice" 'run 0 "$kc" palette c16.svp twice.png && cmp twice.png c16.png'
+
+# --- the tileset, drawn by Tiled itself ---
+check "tileset" 'run 0 "$kc" export objs.kyv -o tiles.png --palette c16.svp --columns 2 --margin 1 --spacing 2 --tileset tiles.tsx'
+check "tileset attributes" 'grep -q "tilewidth=\"16\" tileheight=\"16\" spacing=\"2\" margin=\"1\" tilecount=\"5\" columns=\"2\"" tiles.tsx && grep -q "<image source=\"tiles.png\" width=\"36\" height=\"54\"/>" tiles.tsx'
+cat >map.tmx <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<map version="1.8" orientation="orthogonal" renderorder="right-down" width="3" height="2" tilewidth="16" tileheight="16" infinite="0" nextlayerid="2" nextobjectid="1">
+ <tileset firstgid="1" source="tiles.tsx"/>
+ <layer id="1" name="ground" width="3" height="2">
+  <data encoding="csv">
+5,1,4,
+2,3,5
+</data>
+ </layer>
+</map>
+EOF
+check "Tiled renders the objects' pixels" 'QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work" tmxrasterizer map.tmx map.png >/dev/null 2>&1 && py check-tiled map.png objs.kyv c16.svp 3 5 1 4 2 3 5'
+
+exit $fail

@@ -1,0 +1,242 @@
+#!/usr/bin/env python3
+"""Fixtures and outside checks for tests/convert_cli.sh.
+
+Object files are read here on their own terms (u16 width-1, u16 height-1, pixels, two
+trailing bytes); pictures are decoded by netpbm's pngtopam or ImageMagick, never by
+kyvo-convert, so a check compares kyvo-convert's output with another reader's view of it.
+
+  make-kyv OUT WxH...          objects of those sizes, pixels 1..15 in a pattern
+  make-picture OUT.pam W H [grey] [alpha]
+                               a picture in the colours of colours16.svp
+  colours16 OUT.svp            16 distinct colours (greys at 0, 1, 8, 9, 10), the rest black
+  make-big-png OUT W H         a PNG whose header claims W x H
+  check-sheet PNG KYV SVP JSON BACKGROUND [TRANSPARENT]
+  check-gpl GPL SVP            the small GPL reader: 256 colours, each the SVP's widened
+  check-import KYV PICTURE GPL WxH MARGIN SPACING FIRST [TRANSPARENT]
+  check-suite KYVO-CONVERT DIR SVP
+                               every PNG of DIR imported (2 x 2 cells) and checked so; x* refused
+  check-tiled RENDER KYV SVP COLUMNS GID...
+"""
+import functools
+import glob
+import json
+import os
+import struct
+import subprocess
+import sys
+import zlib
+
+
+def widen(v):
+    return ((v << 2) | (v >> 4)) & 255
+
+
+def read_kyv(path):
+    data = open(path, "rb").read()
+    objects, at = [], 0
+    while at < len(data):
+        w, h = struct.unpack_from("<HH", data, at)
+        w, h = w + 1, h + 1
+        objects.append((w, h, data[at + 4:at + 4 + w * h], data[at + 4 + w * h:at + 6 + w * h]))
+        at += w * h + 6
+    return objects
+
+
+def read_svp(path):
+    b = open(path, "rb").read()[:768]
+    return [tuple(b[3 * i:3 * i + 3]) for i in range(256)]
+
+
+def read_gpl(path):
+    lines = open(path, encoding="utf-8").read().split("\n")
+    assert lines[0] == "GIMP Palette", lines[0]
+    colours = []
+    for line in lines[1:]:
+        s = line.strip()
+        if not s or s.startswith("#") or s.startswith("Name:") or s.startswith("Columns:"):
+            continue
+        r, g, b = (int(v) for v in s.split()[:3])
+        colours.append((r, g, b))
+    return colours
+
+
+def read_pam(data):
+    """A PAM of 8 or 16 bits a sample (then each sample's high byte): width, height, rows of tuples."""
+    head = data[:data.index(b"ENDHDR\n") + 7]
+    f = dict(line.split(None, 1) for line in head.decode().split("\n")[1:] if " " in line)
+    w, h, d, two = int(f["WIDTH"]), int(f["HEIGHT"]), int(f["DEPTH"]), f["MAXVAL"] == "65535"
+    px = data[len(head):len(head) + w * h * d * (2 if two else 1)]
+    if two:
+        px = px[::2]
+    return w, h, [[tuple(px[(y * w + x) * d:(y * w + x + 1) * d]) for x in range(w)] for y in range(h)]
+
+
+def rgba(t):
+    """Grey, grey+alpha, RGB or RGBA tuple as (r, g, b, a)."""
+    if len(t) == 1:
+        return (t[0], t[0], t[0], 255)
+    if len(t) == 2:
+        return (t[0], t[0], t[0], t[1])
+    return t if len(t) == 4 else t + (255,)
+
+
+def netpbm(path):
+    return read_pam(subprocess.run(["pngtopam", "-alphapam", path], check=True, capture_output=True).stdout)
+
+
+def picture_is_indexed(path):
+    b = open(path, "rb").read(32)
+    if b.startswith(b"\x89PNG"):
+        return b[25] == 3
+    return struct.unpack_from("<H", b, 28)[0] <= 8  # a BMP of at most 8 bits a pixel
+
+
+def samples(path):
+    """ImageMagick's reading of a picture, at 16 bits so that a 16-bit sample keeps its high byte."""
+    return read_pam(subprocess.run(["convert", path, "-depth", "16", "pam:-"], check=True, capture_output=True).stdout)
+
+
+@functools.lru_cache(maxsize=None)
+def nearest(pal, r, g, b):
+    """The editor's nearest-colour search on 6-bit levels: least sum of differences, lowest index."""
+    return min(range(256), key=lambda j: (abs(pal[j][0] - r) + abs(pal[j][1] - g) + abs(pal[j][2] - b), j))
+
+
+def check_import(kyv, picture, gpl, gw, gh, margin, spacing, first, clear):
+    """Each object's pixels against ImageMagick's reading of the picture: an indexed picture's
+    colours through its own palette (gpl: --palette-out), others by the nearest-colour search in
+    the palette used (gpl again), alpha below 128 giving the clear index."""
+    objs, pal = read_kyv(kyv), tuple(tuple(v >> 2 for v in c) for c in read_gpl(gpl))
+    indexed = picture_is_indexed(picture)
+    w, h, px = samples(picture)
+    columns = (w - margin - gw) // (gw + spacing) + 1
+    for k, (ow, oh, pixels, trail) in enumerate(objs):
+        if (ow, oh, trail) != (gw, gh, b"\0\0"):
+            fail(f"{picture}: object {k + 1} is {ow} x {oh} with trailing bytes {trail}")
+        c = first + k
+        x0, y0 = margin + (c % columns) * (gw + spacing), margin + (c // columns) * (gh + spacing)
+        for y in range(gh):
+            for x in range(gw):
+                r, g, b, al = rgba(px[y0 + y][x0 + x])
+                i = pixels[y * gw + x]
+                if indexed:
+                    ok = pal[i] == (r >> 2, g >> 2, b >> 2)
+                else:
+                    ok = i == (clear if al < 128 else nearest(pal, r >> 2, g >> 2, b >> 2))
+                if not ok:
+                    fail(f"{picture}: object {k + 1} pixel {x},{y}: index {i} for {(r, g, b, al)}")
+
+
+def fail(msg):
+    sys.exit("convert_check: " + msg)
+
+
+COLOURS16 = [(0, 0, 0), (63, 63, 63), (63, 0, 0), (0, 63, 0), (0, 0, 63), (63, 63, 0),
+             (0, 63, 63), (63, 0, 63), (32, 32, 32), (16, 16, 16), (48, 48, 48), (63, 32, 0),
+             (32, 0, 63), (0, 32, 16), (40, 20, 10), (10, 40, 20)]
+GREYS = [0, 1, 8, 9, 10]
+
+
+def main(a):
+    cmd = a[0]
+    if cmd == "make-kyv":
+        out = b""
+        for k, size in enumerate(a[2:]):
+            w, h = (int(v) for v in size.split("x"))
+            px = bytes(1 + (k * 7 + x * 3 + y * 5 + x * y) % 15 for y in range(h) for x in range(w))
+            out += struct.pack("<HH", w - 1, h - 1) + px + b"\0\0"
+        open(a[1], "wb").write(out)
+    elif cmd == "colours16":
+        open(a[1], "wb").write(bytes(v for c in COLOURS16 + [(0, 0, 0)] * 240 for v in c))
+    elif cmd == "make-picture":
+        w, h, grey, alpha = int(a[2]), int(a[3]), "grey" in a[4:], "alpha" in a[4:]
+        rows = []
+        for y in range(h):
+            for x in range(w):
+                i = (x * 3 + y * 5 + (x // 16) * 7) % 16
+                if grey:
+                    i = GREYS[i % len(GREYS)]
+                px = [widen(v) for v in COLOURS16[i]]
+                if alpha:
+                    px.append(0 if (x + y) % 7 == 0 else 255)
+                rows.append(bytes(px))
+        depth = 4 if alpha else 3
+        tupl = "RGB_ALPHA" if alpha else "RGB"
+        head = f"P7\nWIDTH {w}\nHEIGHT {h}\nDEPTH {depth}\nMAXVAL 255\nTUPLTYPE {tupl}\nENDHDR\n"
+        open(a[1], "wb").write(head.encode() + b"".join(rows))
+    elif cmd == "make-big-png":
+        def chunk(t, d):
+            return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d))
+        ihdr = struct.pack(">IIBBBBB", int(a[2]), int(a[3]), 8, 0, 0, 0, 0)
+        png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(b"\0" * 64)) + chunk(b"IEND", b"")
+        open(a[1], "wb").write(png)
+    elif cmd == "check-sheet":
+        png, objs, pal = a[1], read_kyv(a[2]), read_svp(a[3])
+        meta = json.load(open(a[4]))
+        background, clear = int(a[5]), int(a[6]) if len(a) > 6 else -1
+        w, h, px = netpbm(png)
+        if (meta["meta"]["size"]["w"], meta["meta"]["size"]["h"]) != (w, h):
+            fail(f"meta.size is not the sheet's {w} x {h}")
+        scale = int(meta["meta"]["scale"])
+        frames = meta["frames"]
+        if len(frames) != len(objs):
+            fail(f"{len(frames)} frames for {len(objs)} objects")
+
+        def colour(i):
+            return tuple(widen(v) for v in pal[i]) + ((0,) if i == clear else (255,))
+
+        inside = [[False] * w for _ in range(h)]
+        for f, (ow, oh, pixels, _) in zip(frames, objs):
+            r = f["frame"]
+            if (r["w"], r["h"]) != (ow * scale, oh * scale) or f["sourceSize"] != {"w": r["w"], "h": r["h"]}:
+                fail(f"{f['filename']}: {r} is not the object's {ow} x {oh}")
+            if r["x"] < 0 or r["y"] < 0 or r["x"] + r["w"] > w or r["y"] + r["h"] > h:
+                fail(f"{f['filename']}: {r} leaves the sheet")
+            for y in range(r["h"]):
+                for x in range(r["w"]):
+                    inside[r["y"] + y][r["x"] + x] = True
+                    want = colour(pixels[(y // scale) * ow + x // scale])
+                    if rgba(px[r["y"] + y][r["x"] + x]) != want:
+                        fail(f"{f['filename']} pixel {x},{y}: {px[r['y'] + y][r['x'] + x]}, not {want}")
+        for y in range(h):
+            for x in range(w):
+                if not inside[y][x] and rgba(px[y][x]) != colour(background):
+                    fail(f"sheet pixel {x},{y} outside the frames: {px[y][x]}, not the background")
+    elif cmd == "check-gpl":
+        got, want = read_gpl(a[1]), [tuple(widen(v) for v in c) for c in read_svp(a[2])]
+        if got != want:
+            fail(f"{a[1]}: {len(got)} colours, not the 256 of {a[2]}")
+    elif cmd == "check-import":
+        gw, gh = (int(v) for v in a[4].split("x"))
+        check_import(a[1], a[2], a[3], gw, gh, int(a[5]), int(a[6]), int(a[7]), int(a[8]) if len(a) > 8 else 0)
+    elif cmd == "check-suite":
+        kc, suite = a[1], sorted(glob.glob(a[2] + "/*.png"))
+        for pic in suite:
+            name = os.path.basename(pic)
+            r = subprocess.run([kc, "import", pic, "-o", "suite.kyv", "--grid", "2x2", "--count", "256",
+                                "--palette", a[3], "--palette-out", "suite.gpl"], capture_output=True, text=True)
+            if name.startswith("x"):
+                if r.returncode != 1 or r.stderr.count("\n") != 1 or pic not in r.stderr:
+                    fail(f"{name}: corrupt, yet exit {r.returncode}: {r.stderr}")
+            elif r.returncode != 0:
+                if "no cell of 2x2 fits" not in r.stderr:  # the 1 x 1 pictures
+                    fail(f"{name}: exit {r.returncode}: {r.stderr}")
+            else:
+                check_import("suite.kyv", pic, "suite.gpl", 2, 2, 0, 0, 0, 0)
+    elif cmd == "check-tiled":
+        objs, pal, columns = read_kyv(a[2]), read_svp(a[3]), int(a[4])
+        w, h, px = samples(a[1])
+        ow, oh = objs[0][0], objs[0][1]
+        for n, gid in enumerate(int(g) for g in a[5:]):
+            x0, y0 = (n % columns) * ow, (n // columns) * oh
+            pixels = objs[gid - 1][2]
+            for y in range(oh):
+                for x in range(ow):
+                    want = tuple(widen(v) for v in pal[pixels[y * ow + x]])
+                    if rgba(px[y0 + y][x0 + x])[:3] != want:
+                        fail(f"map cell {n} (tile {gid}) pixel {x},{y}: {px[y0 + y][x0 + x]}, not {want}")
+    else:
+        fail("unknown command " + cmd)
+
+
+main(sys.argv[1:])

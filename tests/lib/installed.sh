@@ -1,0 +1,35 @@
+# Sourced by the installation tests: a work directory removed at the end, check() that
+# reports a failed condition, the files an installation should hold, and a short run of its
+# kyvo-play.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail=0
+check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; fi; }
+
+# The files of an installation, relative to its prefix, one a line and sorted;
+# kyvo-convert's only where the build made it.
+installed_files() {
+  local build=$1 programs=(kyvo kyvo-play kyvo-launch) p s
+  [ -x "$build/kyvo-convert" ] && programs+=(kyvo-convert)
+  {
+    for p in "${programs[@]}"; do
+      echo "bin/$p"
+      echo "share/man/man1/$p.1.gz"
+    done
+    for s in 16 32 48 64 128; do echo "share/icons/hicolor/${s}x$s/apps/kyvo.png"; done
+    echo share/applications/kyvo.desktop
+    echo share/metainfo/example.kyvo.kyvo.metainfo.xml
+    echo share/doc/kyvo/copyright
+    echo share/doc/kyvo/changelog.gz
+  } | LC_ALL=C sort
+}
+
+# Runs a short script with the kyvo-play of an installation in a folder of its own:
+# start, take 16x16, one shot. Prints nothing and succeeds when the shot is a 640x480 PNG.
+play_runs() {
+  local play=$1 dir=$work/play
+  mkdir -p "$dir"
+  printf 'key 1\nclick 320 150\nshot shot.png\n' >"$dir/short.play"
+  (cd "$dir" && "$play" --cwd "$dir" --env PATH= short.play -- /C >/dev/null 2>&1)
+  [ "$(identify -format '%m %w %h' "$dir/shot.png" 2>/dev/null)" = "PNG 640 480" ]
+}
