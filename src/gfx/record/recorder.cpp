@@ -190,7 +190,13 @@ void Recorder::KeyStep(std::vector<uint8_t> keys) {
   Flush();
 }
 
+// The driver position the program reads from now on: a step where it differs from the
+// script machine's, `move` when a screen pixel says it exactly.
 void Recorder::Position(uint16_t x, uint16_t y) {
+  if (x == shadow.x && y == shadow.y) {
+    quiet++;
+    return;
+  }
   MouseDriver moved = shadow;
   moved.SetPos(x, y);
   const int X = moved.PixelX(), Y = moved.PixelY();
@@ -206,32 +212,24 @@ void Recorder::Position(uint16_t x, uint16_t y) {
   shadow = moved;
 }
 
-uint16_t Recorder::MouseX(uint16_t v) {
-  if (fd < 0) return v;
+bool Recorder::Polled() {
+  if (fd < 0) return false;
   Poll();
-  if (Covered()) return v;
-  if (v != shadow.x)
-    Position(v, m.mouse.y);
-  else
-    quiet++;
+  return !Covered();
+}
+
+uint16_t Recorder::MouseX(uint16_t v) {
+  if (Polled()) Position(v, m.mouse.y);
   return v;
 }
 
 uint16_t Recorder::MouseY(uint16_t v) {
-  if (fd < 0) return v;
-  Poll();
-  if (Covered()) return v;
-  if (v != shadow.y)
-    Position(m.mouse.x, v);
-  else
-    quiet++;
+  if (Polled()) Position(m.mouse.x, v);
   return v;
 }
 
 uint16_t Recorder::MouseButtons(uint16_t v) {
-  if (fd < 0) return v;
-  Poll();
-  if (Covered()) return v;
+  if (!Polled()) return v;
   const uint16_t was = shadow.buttons;
   if (v == was) {
     quiet++;

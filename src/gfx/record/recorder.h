@@ -79,13 +79,14 @@ class Recorder {
   void Flush();
   void Poll();                            // every poll: flushes by time
   bool Covered();                         // the poll is held by an open key step
+  bool Polled();                          // a poll to record: recording on, not held by a key step
   void Begin();                           // before a step taken at this poll: the wait, a due dump
   void Step(const std::string& text);     // a step taken at this poll
   void Between(const std::string& text);  // a step taken by a read between polls
   void Quiet();                           // the run of polls with nothing new, as a wait
   void Check();                           // a dump of the screen and its expect step
   void KeyStep(std::vector<uint8_t> keys);
-  void Position(uint16_t x, uint16_t y);
+  void Position(uint16_t x, uint16_t y);  // the driver as the program reads it
 };
 
 // A machine of type Inner whose reads are recorded. Built on Inner rather than around it,
