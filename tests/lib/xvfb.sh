@@ -1,7 +1,9 @@
 # Sourced by the scripts that run the real window: a work directory, an Xvfb of its own on a
 # free display, and a clean-up that ends kyvo ($kpid) and the server whatever happens.
-# fail() reports for the sourcing script, with what kyvo wrote if it ran.
+# fail() reports for the sourcing script, with what kyvo wrote if it ran. The window keeps its
+# settings under the work directory, so no run sees another's.
 work=$(mktemp -d)
+export XDG_CONFIG_HOME=$work/config
 xpid='' kpid=''
 xvfb_cleanup() {
   [[ -n $kpid ]] && kill "$kpid" 2>/dev/null
