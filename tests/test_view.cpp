@@ -14,13 +14,14 @@ struct Size {
   Scaling s;
 };
 const Size Sizes[] = {
-    {640, 480, Scaling::Whole},   {1280, 960, Scaling::Fit},   {1366, 768, Scaling::Whole},
-    {1366, 768, Scaling::Fit},    {1000, 700, Scaling::Fit},   {1920, 1061, Scaling::Whole},
-    {1920, 1061, Scaling::Fit},   {1920, 1080, Scaling::Fit},  {2000, 481, Scaling::Fit},
+    {640, 480, Scaling::Whole},   {1280, 960, Scaling::Fit},  {1366, 768, Scaling::Whole},
+    {1366, 768, Scaling::Fit},    {1000, 700, Scaling::Fit},  {1920, 1061, Scaling::Whole},
+    {1920, 1061, Scaling::Fit},   {1920, 1080, Scaling::Fit}, {2000, 481, Scaling::Fit},
     {3840, 2160, Scaling::Whole}, {3840, 2160, Scaling::Fit},
 };
 std::string Name(const Size& z) {
-  return std::to_string(z.w) + "x" + std::to_string(z.h) + (z.s == Scaling::Fit ? " fit" : " whole");
+  return std::to_string(z.w) + "x" + std::to_string(z.h) +
+         (z.s == Scaling::Fit ? " fit" : " whole");
 }
 
 TEST(View, LayoutIsCentredAtTheLargestSizeThatFits) {
@@ -157,8 +158,8 @@ TEST(View, FitMatchesNearestThenLinearFiltering) {
 // A present redraws only the window rows that show the changed screen rows: with them
 // redrawn on the old picture, it equals the new one drawn whole.
 TEST(View, RedrawingTheRowsShowingAChangeGivesTheWholePicture) {
-  const Size sizes[] = {{1366, 768, Scaling::Fit}, {1920, 1061, Scaling::Fit},
-                        {1920, 1061, Scaling::Whole}};
+  const Size sizes[] = {
+      {1366, 768, Scaling::Fit}, {1920, 1061, Scaling::Fit}, {1920, 1061, Scaling::Whole}};
   const std::pair<int, int> changes[] = {{0, 0}, {100, 100}, {200, 260}, {479, 479}};
   for (const Size& z : sizes) {
     for (const auto& [y0, y1] : changes) {

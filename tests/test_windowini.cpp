@@ -55,13 +55,15 @@ TEST(WindowIni, ABrokenFileIsRefusedWhole) {
 
 class WindowIniFile : public ::testing::Test {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("kyvo-windowini-" + std::to_string(getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("kyvo-windowini-" + std::to_string(getpid()));
   std::string savedXdg = Get("XDG_CONFIG_HOME"), savedHome = Get("HOME");
   static std::string Get(const char* n) { return std::getenv(n) ? std::getenv(n) : ""; }
   static void Set(const char* n, const std::string& v) {
-    if (v.empty()) unsetenv(n);
-    else setenv(n, v.c_str(), 1);
+    if (v.empty())
+      unsetenv(n);
+    else
+      setenv(n, v.c_str(), 1);
   }
   void TearDown() override {
     Set("XDG_CONFIG_HOME", savedXdg);

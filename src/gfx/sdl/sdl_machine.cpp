@@ -378,14 +378,10 @@ uint8_t SdlMachine::ReadKey() {
 
 uint32_t SdlMachine::Ticks() { return impl->Now(); }
 
-// The earliest moment still to come is the one to wake for.
+// A timed loop restates its next moment on every pass: the latest hint stands.
 void SdlMachine::WakeBy(uint32_t ticks) {
-  Impl& d = *impl;
-  const uint32_t now = d.Now();
-  if (!d.wakeSet || static_cast<int32_t>(d.wakeAt - now) < 0 ||
-      static_cast<int32_t>(ticks - d.wakeAt) < 0)
-    d.wakeAt = ticks;
-  d.wakeSet = true;
+  impl->wakeAt = ticks;
+  impl->wakeSet = true;
 }
 
 void SdlMachine::Delay(uint32_t ms) {
