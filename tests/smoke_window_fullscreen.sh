@@ -59,5 +59,6 @@ for wm in none openbox; do
   kyvo_quit
   kill "$xpid"
   wait "$xpid" 2>/dev/null || true
+  xpid=''
 done
 echo "smoke_window_fullscreen: ok"

@@ -6,8 +6,8 @@ work=$(mktemp -d)
 export XDG_CONFIG_HOME=$work/config
 xpid='' kpid=''
 xvfb_cleanup() {
-  [[ -n $kpid ]] && kill "$kpid" 2>/dev/null
-  [[ -n $xpid ]] && kill "$xpid" 2>/dev/null
+  [[ -z $kpid ]] || kill "$kpid" 2>/dev/null || true
+  [[ -z $xpid ]] || kill "$xpid" 2>/dev/null || true
   wait 2>/dev/null
   rm -rf "$work"
 }

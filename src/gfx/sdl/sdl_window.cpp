@@ -162,7 +162,10 @@ void SdlMachine::Impl::WarpToDriver() {
 void SdlMachine::Impl::Present() {
   m.dirty = unpresented = false;
   SDL_Surface* s = SDL_GetWindowSurface(win);
-  if (!s) return;
+  if (!s) {
+    lastPresent = Now();  // tried again a frame later, not at once
+    return;
+  }
   if (s != surf) {
     surf = s;
     redrawAll = true;
