@@ -8,17 +8,10 @@
 #   700 xdotool mousemove steps per 10 s, with the wake-ups meanwhile.
 # The machine's load is printed before and after: other work on it shows in the figures.
 #
-#   bench/wakeups.sh [-s SECONDS] [-b BUILD_DIR]      (default 10 s, build/)
+#   bench/wakeups.sh [BUILD_DIR] [SECONDS]      (default build/, 10 s)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-seconds=10 build=$top/build
-while getopts s:b: opt; do
-  case $opt in
-    s) seconds=$OPTARG ;;
-    b) build=$OPTARG ;;
-    *) exit 2 ;;
-  esac
-done
+build=${1:-$top/build} seconds=${2:-10}
 [[ -x $build/kyvo ]] || { echo "wakeups: build $build/kyvo first" >&2; exit 2; }
 command -v mtpaint >/dev/null || { echo "wakeups: mtpaint is not installed (apt-get install mtpaint)" >&2; exit 2; }
 build=$(cd "$build" && pwd)
