@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "gfx/sdl/view.h"
+#include "gfx/view.h"
 
 namespace kyvo {
 namespace {

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "gfx/sdl/windowini.h"
+#include "gfx/windowini.h"
 
 namespace kyvo {
 namespace {

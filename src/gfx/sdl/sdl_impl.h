@@ -8,8 +8,8 @@
 #include <deque>
 
 #include "gfx/sdl/sdl_machine.h"
-#include "gfx/sdl/view.h"
-#include "gfx/sdl/windowini.h"
+#include "gfx/view.h"
+#include "gfx/windowini.h"
 
 namespace kyvo {
 

@@ -1,4 +1,4 @@
-#include "gfx/sdl/windowini.h"
+#include "gfx/windowini.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "gfx/sdl/view.h"
+#include "gfx/view.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "gfx/sdl/view.h"
+#include "gfx/view.h"
 
 namespace kyvo {
 
