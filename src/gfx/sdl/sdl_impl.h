@@ -85,6 +85,7 @@ struct SdlMachine::Impl {
   void Follow();
   void Key(const SDL_Keysym& k, bool repeat);
   void Button(const SDL_MouseButtonEvent& b);
+  void ReleaseIfDue();
   uint16_t ReadButtons();
   void Handle(const SDL_Event& e);
   void Drain();

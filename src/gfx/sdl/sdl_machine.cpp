@@ -167,14 +167,20 @@ void SdlMachine::Impl::Button(const SDL_MouseButtonEvent& b) {
   news = true;
 }
 
+// A quick click's release, held back until the program has seen the press long enough.
+void SdlMachine::Impl::ReleaseIfDue() {
+  if (!releaseLater || !pressSeen || Now() - pressSeenAt < MinPressMs) return;
+  m.mouse.buttons &= static_cast<uint16_t>(~releaseLater);
+  releaseLater = 0;
+  news = true;
+}
+
 uint16_t SdlMachine::Impl::ReadButtons() {
   if (!pressSeen) {
     pressSeen = true;
     pressSeenAt = Now();
-  } else if (releaseLater && Now() - pressSeenAt >= MinPressMs) {
-    m.mouse.buttons &= static_cast<uint16_t>(~releaseLater);
-    releaseLater = 0;
-    news = true;
+  } else {
+    ReleaseIfDue();
   }
   return m.mouse.buttons;
 }
@@ -267,6 +273,7 @@ void SdlMachine::Impl::Sleep() {
     }
     lastPump = Now();
   }
+  ReleaseIfDue();  // here too: the loop that runs now may not read the buttons
   if (wakeSet && static_cast<int32_t>(Now() - wakeAt) >= 0) wakeSet = false;
   news = false;
   freePolls = PassPolls;
