@@ -3,29 +3,44 @@
 # program idle before each) and held-button motions into the next cell, each timed to the
 # present that shows the painted cell: from just before xdotool sends the input (wall clock,
 # an upper bound) and from the SDL event's own timestamp. One display frame is 16.7 ms.
-# Usage: bench/input_latency.sh BUILD_DIR [PAIRS]   (PAIRS presses and as many motions, <= 128)
+# Also the time each present takes, from the start of drawing to the end of the update: all of
+# them, and the whole frames (the fade-in at start and the fade-out at the end).
+#   whole: a 1280 x 1024 screen, the window 1280 x 960 at whole factor 2
+#   fit:   a 1920 x 1080 screen, the window full screen in fit scaling (1440 x 1080)
+# Usage: bench/input_latency.sh BUILD_DIR [PAIRS] [whole|fit]   (PAIRS presses and as many
+# motions, <= 128; default 40, whole)
 set -euo pipefail
-build=$(cd "${1:?usage: input_latency.sh BUILD_DIR [PAIRS]}" && pwd)
+build=$(cd "${1:?usage: input_latency.sh BUILD_DIR [PAIRS] [whole|fit]}" && pwd)
 pairs=${2:-40}
+scaling=${3:-whole}
 src=$(cd "$(dirname "$0")" && pwd)
 source "$(dirname "$0")/../tests/lib/xvfb.sh"
+source "$(dirname "$0")/../tests/lib/view.sh"
 
 g++ -std=c++17 -shared -fPIC -O2 $(sdl2-config --cflags) "$src/latency/present_shim.cpp" \
   -o "$work/shim.so" -ldl || fail "cannot build the shim"
 
-xvfb_start
+if [[ $scaling == fit ]]; then
+  xvfb_start 1920x1080
+  mkdir -p "$XDG_CONFIG_HOME/kyvo"
+  printf '[window]\nfullscreen=yes\nscaling=fit\n' >"$XDG_CONFIG_HOME/kyvo/window.ini"
+else
+  xvfb_start
+fi
 
 mkdir "$work/run"
 printf '\0' >"$work/run/KYVO.CNF"
-log=$work/latency.log
+log=$work/latency.log presents=$work/presents.log
 : >"$log"
-(cd "$work/run" && KYVO_LATENCY_LOG=$log LD_PRELOAD=$work/shim.so exec "$build/kyvo" \
-  </dev/null >"$work/kyvo.out" 2>&1) &
+(cd "$work/run" && KYVO_LATENCY_LOG=$log KYVO_PRESENT_LOG=$presents LD_PRELOAD=$work/shim.so \
+  exec "$build/kyvo" </dev/null >"$work/kyvo.out" 2>&1) &
 kpid=$!
 wid=$(timeout 10 xdotool search --sync --name '^KYVO$' | head -n1) || fail "no window named KYVO"
-width=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p')
-scale=$((width / 640))
-at() { xdotool mousemove --window "$wid" $(($1 * scale + scale / 2)) $(($2 * scale + scale / 2)); }
+sleep 1  # past the fade-in, full screen granted
+read -r W H <<<"$(window_size "$wid")"
+view_layout "$W" "$H" "$scaling"
+echo "window ${W}x$H, $scaling scaling: the picture ${view_w}x$view_h"
+at() { xdotool mousemove --window "$wid" $(view_at "$1" "$2"); }
 now() { date +%s%N; }
 # Waits for the shim's next line; prints wall-clock ms since $1 and the SDL-timestamp ms.
 measured() {
@@ -60,6 +75,10 @@ done
 xdotool key Escape
 sleep 0.3
 xdotool key y
+for _ in $(seq 50); do
+  kill -0 "$kpid" 2>/dev/null || break
+  sleep 0.1
+done
 
 stats() {
   awk -v k="$1" -v f="$2" '$1 == k { print $f }' "$work/results" | sort -n |
@@ -68,3 +87,9 @@ stats() {
 for kind in press motion; do
   echo "$kind: from xdotool $(stats $kind 2); from the SDL event $(stats $kind 3)"
 done
+awk -v h="$view_h" '{ all[++n] = $1 / 1000 } $3 >= h { full[++m] = $1 / 1000 }
+  function med(a, k,   i, j, t) {
+    for (i = 2; i <= k; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
+    return sprintf("median %.2f ms, max %.2f ms (n=%d)", a[int((k + 1) / 2)], a[k], k)
+  }
+  END { print "present: all " med(all, n); if (m) print "present: whole frames " med(full, m) }' "$presents"

@@ -32,6 +32,7 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 printf '\0' >"$work/KYVO.CNF"
+export XDG_CONFIG_HOME=$work/config  # the window.ini of this run only
 cd "$work"
 
 echo "== kyvo ($(git -C "$top" describe --always --dirty 2>/dev/null || echo unknown))"

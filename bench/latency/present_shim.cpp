@@ -3,6 +3,9 @@
 // a few screen pixels left of the pointer; at each present it looks whether that pixel has
 // changed and, when it has, writes one line to $KYVO_LATENCY_LOG:
 //   <realtime ns of the present> <ms from the SDL event's timestamp to the present>
+// With $KYVO_PRESENT_LOG set it also times every present, from the program's fetch of the
+// window surface (the start of its drawing) to the end of the update, one line each:
+//   <microseconds> <updated width> <updated height>
 // Built and used by bench/input_latency.sh; not part of the program.
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
@@ -18,14 +21,20 @@ SDL_Window* window = nullptr;
 bool watching = false;
 int sampleX = 0, sampleY = 0;
 Uint32 before = 0, since = 0;
+timespec drawStart{};
 
 template <class F>
 F Real(F, const char* name) {
   return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
+SDL_Surface* Surface(SDL_Window* w) {
+  static auto real = Real(&SDL_GetWindowSurface, "SDL_GetWindowSurface");
+  return w ? real(w) : nullptr;
+}
+
 bool Pixel(int x, int y, Uint32& out) {
-  SDL_Surface* s = window ? SDL_GetWindowSurface(window) : nullptr;
+  SDL_Surface* s = Surface(window);
   if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return false;
   const auto* p =
       static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
@@ -36,7 +45,7 @@ bool Pixel(int x, int y, Uint32& out) {
 
 // The screen's scale in the window: 640 x 480 by a whole factor, centred.
 int Scale() {
-  SDL_Surface* s = window ? SDL_GetWindowSurface(window) : nullptr;
+  SDL_Surface* s = Surface(window);
   if (!s) return 1;
   int k = s->w / 640 < s->h / 480 ? s->w / 640 : s->h / 480;
   return k < 1 ? 1 : k;
@@ -59,6 +68,21 @@ void Taken(const SDL_Event& e) {
   if (!Pixel(sampleX, sampleY, before)) return;
   since = e.common.timestamp;
   watching = true;
+}
+
+void Timed(int w, int h) {
+  const char* path = std::getenv("KYVO_PRESENT_LOG");
+  if (!path || drawStart.tv_sec == 0) return;
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  if (FILE* f = std::fopen(path, "a")) {
+    std::fprintf(f, "%lld %d %d\n",
+                 static_cast<long long>(t.tv_sec - drawStart.tv_sec) * 1000000LL +
+                     (t.tv_nsec - drawStart.tv_nsec) / 1000,
+                 w, h);
+    std::fclose(f);
+  }
+  drawStart = {};
 }
 
 void Presented() {
@@ -93,9 +117,16 @@ int SDL_WaitEventTimeout(SDL_Event* event, int timeout) {
   return got;
 }
 
+SDL_Surface* SDL_GetWindowSurface(SDL_Window* w) {
+  clock_gettime(CLOCK_MONOTONIC, &drawStart);
+  return Surface(w);
+}
+
 int SDL_UpdateWindowSurface(SDL_Window* w) {
   static auto real = Real(&SDL_UpdateWindowSurface, "SDL_UpdateWindowSurface");
   const int r = real(w);
+  SDL_Surface* s = Surface(w);
+  Timed(s ? s->w : 0, s ? s->h : 0);
   Presented();
   return r;
 }
@@ -103,6 +134,7 @@ int SDL_UpdateWindowSurface(SDL_Window* w) {
 int SDL_UpdateWindowSurfaceRects(SDL_Window* w, const SDL_Rect* rects, int n) {
   static auto real = Real(&SDL_UpdateWindowSurfaceRects, "SDL_UpdateWindowSurfaceRects");
   const int r = real(w, rects, n);
+  Timed(n > 0 ? rects[0].w : 0, n > 0 ? rects[0].h : 0);
   Presented();
   return r;
 }

@@ -117,6 +117,7 @@ int16_t Kyvo::LesTall(int16_t x, int16_t y) {
       case CursorBlink::None:
         break;
     }
+    m.WakeBy(blink.Due());
   }
   if (Tast == 27 || text.empty()) return 0;
   return static_cast<int16_t>(std::stoi(text));

@@ -70,6 +70,9 @@ class Machine {
   // --- clock ---
   virtual uint32_t Ticks() = 0;  // milliseconds
   virtual void Delay(uint32_t ms) = 0;
+  // A hint from a loop paced by the clock: it has something to do at Ticks() == ticks, so a
+  // machine that sleeps while the input is still wakes by then. It changes nothing else.
+  virtual void WakeBy(uint32_t /*ticks*/) {}
 
   // --- text console (before the window opens and after it closes) ---
   virtual void ConsoleLine(const std::string& line) = 0;

@@ -181,6 +181,7 @@ void PalEdit::RunPalette(int16_t x, int16_t y) {
       Tegnskjerm(x, y);
       NoMove = -1;
     }
+    if (NoMove != -1) t.m.WakeBy(LastDrag + RedrawDelayMs);
     if (t.KeyPressed()) {
       Tast = t.ReadKey();
       // An extended key's scan code is no letter: F9 (0, 'C') must not close the window.

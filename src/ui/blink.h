@@ -19,6 +19,8 @@ class CursorBlink {
     last = half;
     return half % 2 == 0 ? On : Off;
   }
+  // When the next change is due: a machine that sleeps while the keyboard is still wakes then.
+  uint32_t Due() const { return start + (last + 1) * HalfPeriod; }
 
  private:
   uint32_t start, last = 0;

@@ -50,6 +50,7 @@ std::string Grafikk::LesStreng(uint16_t xx, uint16_t yy, uint16_t fwidth, uint16
       case CursorBlink::None:
         break;
     }
+    m.WakeBy(blink.Due());
   }
   return key == 13 ? text : "";
 }

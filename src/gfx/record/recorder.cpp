@@ -131,6 +131,13 @@ void Recorder::Poll() {
   if (!pending.empty() && SteadyClock::now() - lastFlush >= FlushEvery) Flush();
 }
 
+// The window sleeps in a poll that follows polls with nothing new, for as long as nothing
+// happens: what is written must reach the file before that, not when the sleep ends.
+void Recorder::Still() {
+  quiet++;
+  if (quiet == 1 && !pending.empty()) Flush();
+}
+
 void Recorder::Quiet() {
   if (quiet > 0) Line("wait " + std::to_string(quiet));
   quiet = 0;
@@ -194,7 +201,7 @@ void Recorder::KeyStep(std::vector<uint8_t> keys) {
 // script machine's, `move` when a screen pixel says it exactly.
 void Recorder::Position(uint16_t x, uint16_t y) {
   if (x == shadow.x && y == shadow.y) {
-    quiet++;
+    Still();
     return;
   }
   MouseDriver moved = shadow;
@@ -232,7 +239,7 @@ uint16_t Recorder::MouseButtons(uint16_t v) {
   if (!Polled()) return v;
   const uint16_t was = shadow.buttons;
   if (v == was) {
-    quiet++;
+    Still();
     return v;
   }
   const uint16_t added = v & ~was;
@@ -255,7 +262,7 @@ bool Recorder::KeyPressed(bool v) {
     Begin();  // the key step's line follows once its key is read
     keyUnread = true;
   } else {
-    quiet++;
+    Still();
   }
   return v;
 }

@@ -78,6 +78,7 @@ class Recorder {
   void Line(const std::string& text);
   void Flush();
   void Poll();                            // every poll: flushes by time
+  void Still();                           // a poll that brought nothing new
   bool Covered();                         // the poll is held by an open key step
   bool Polled();                          // a poll to record: recording on, not held by a key step
   void Begin();                           // before a step taken at this poll: the wait, a due dump

@@ -1,33 +1,24 @@
-#include "gfx/sdl/sdl_machine.h"
-
-#include <SDL.h>
 #include <sys/sysinfo.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <deque>
+#include <string>
 #include <thread>
-#include <vector>
 
-#include "gfx/png.h"
-#include "gfx/sdl/icon.h"
+#include "gfx/sdl/sdl_impl.h"
 
 namespace kyvo {
 namespace {
 
-// A busy-polling program sleeps once its input has been still this long.
-constexpr uint32_t QuietMs = 100;
-// Longest sleep while idle: short enough for blinking paced by the clock.
-constexpr uint32_t IdleWaitMs = 20;
-// Polls let through after each idle sleep, so that a loop pass (a few polls) sleeps once.
-constexpr int PollsPerSleep = 8;
+// Polls let through after anything new before one that brings nothing new sleeps: a few passes
+// of any of the program's loops, to see the change whole and draw what follows from it.
+constexpr int PassPolls = 32;
 // A polling program sees only the state at its reads: a press whose release comes at once (a
 // touchpad tap, a synthetic click) stays down until this long after the program first saw it.
 constexpr uint32_t MinPressMs = 30;
@@ -94,324 +85,215 @@ uint8_t ConsoleKey() {
   return n == 1 ? c : '3';
 }
 
+// Video drivers to try when the user names none: SDL's own order without the ones whose
+// window nobody sees (with no display SDL would fall back to them), and without Wayland where
+// it has no way to find a server (libwayland would print a complaint of its own).
+std::string DriversToTry() {
+  auto absolute = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v && v[0] == '/';
+  };
+  const bool wayland = absolute("WAYLAND_DISPLAY") || absolute("XDG_RUNTIME_DIR");
+  std::string list;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); i++) {
+    const std::string d = SDL_GetVideoDriver(i);
+    if (d == "offscreen" || d == "dummy" || (d == "wayland" && !wayland)) continue;
+    list += (list.empty() ? "" : ",") + d;
+  }
+  return list;
+}
+
 }  // namespace
 
-struct SdlMachine::Impl {
-  explicit Impl(SdlMachine& machine) : m(machine) {}
-  SdlMachine& m;
-  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
-  SDL_Window* win = nullptr;
-
-  // Where the screen sits in the window surface: scale, offset, and for each visible
-  // surface column the screen column it shows.
-  SDL_Surface* surf = nullptr;
-  int surfW = 0, surfH = 0, scale = 1, offX = 0, offY = 0, firstCol = 0;
-  std::vector<uint16_t> columns;
-  std::vector<uint32_t> rowPixels;  // one surface row in XRGB8888
-  std::array<uint32_t, 256> rgb{};  // the DAC in XRGB8888
-
-  // What the window shows now, to present only the rows that changed.
-  std::array<uint8_t, ScreenW * ScreenH> shown{};
-  std::array<uint8_t, 768> shownDac{};
-  bool redrawAll = true, exposed = false;
-
-  uint32_t frameMs = 16, lastPump = 0, lastPresent = 0, lastInput = 0;
-  int freePolls = 0;
-  uint16_t releaseLater = 0;  // buttons let go before the program saw them long enough
-  bool pressSeen = true;
-  uint32_t pressSeenAt = 0;
-  int handX = -1, handY = -1;  // the screen pixel under the OS pointer, once known
-  bool closeRequested = false;
-  std::deque<uint8_t> keys;
-
-  uint32_t Now() const {
-    using namespace std::chrono;
-    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now() - start).count());
+void SdlMachine::Impl::TakeWrites() {
+  if (!m.dirty) {
+    quietPolls++;
+    return;
   }
-  // Screen writes are taken at each poll: a frame is shown once the program has settled
-  // (two polls in a row without a write, so never between hiding and redrawing the pointer),
-  // or when a change has waited a whole frame.
-  bool unpresented = false;
-  int quietPolls = 0;
-  uint32_t pendingSince = 0;
-  void TakeWrites() {
-    if (!m.dirty) {
-      quietPolls++;
-      return;
-    }
-    m.dirty = false;
-    if (!unpresented) pendingSince = Now();
-    unpresented = true;
-    quietPolls = 0;
-  }
-  bool Pending() const { return unpresented || exposed || redrawAll; }
-  bool Settled() const { return quietPolls >= 2 || Now() - pendingSince >= frameMs; }
-  uint32_t UntilFrame() const {
-    uint32_t since = Now() - lastPresent;
-    return since >= frameMs ? 0 : frameMs - since;
-  }
-  bool HasMouse() const { return win && SDL_GetMouseFocus() == win; }
+  m.dirty = false;
+  if (!unpresented) pendingSince = Now();
+  unpresented = true;
+  quietPolls = 0;
+}
 
-  // The largest whole scale at which the screen, and a title bar of titleH above it, fits the
-  // desktop's usable area (thin side and bottom borders may hang over its edge).
-  int Fit(int titleH, SDL_Rect* area = nullptr) const {
-    SDL_Rect a{0, 0, ScreenW, ScreenH};
-    SDL_GetDisplayUsableBounds(win ? std::max(0, SDL_GetWindowDisplayIndex(win)) : 0, &a);
-    if (area) *area = a;
-    return std::max(1, std::min(a.w / ScreenW, (a.h - titleH) / ScreenH));
-  }
-  // The window manager's frame is known only once the window is shown: fit and centre again.
-  void FitFramed() {
-    int top = 0;
-    SDL_PumpEvents();
-    if (SDL_GetWindowBordersSize(win, &top, nullptr, nullptr, nullptr) != 0) return;
-    SDL_Rect a;
-    const int s = Fit(top, &a), w = ScreenW * s, h = ScreenH * s;
-    SDL_SetWindowSize(win, w, h);
-    SDL_SetWindowPosition(win, a.x + std::max(0, (a.w - w) / 2),
-                          a.y + top + std::max(0, (a.h - top - h) / 2));
-  }
+// The OS pointer moved to window position (x, y): the driver follows when the screen pixel
+// under it changes (moves within one pixel keep a position the program set).
+void SdlMachine::Impl::Hand(int x, int y) {
+  const int px = view.ScreenX(x), py = view.ScreenY(y);
+  if (px == handX && py == handY) return;
+  handX = px, handY = py;
+  m.mouse.MoveToPixel(px, py);
+  news = true;
+}
 
-  void Layout(SDL_Surface* s) {
-    surf = s;
-    surfW = s->w;
-    surfH = s->h;
-    scale = std::max(1, std::min(surfW / ScreenW, surfH / ScreenH));
-    offX = (surfW - ScreenW * scale) / 2;
-    offY = (surfH - ScreenH * scale) / 2;
-    firstCol = std::max(0, offX);
-    int end = std::min(surfW, offX + ScreenW * scale);
-    columns.clear();
-    for (int x = firstCol; x < end; x++)
-      columns.push_back(static_cast<uint16_t>((x - offX) / scale));
-    rowPixels.resize(columns.size());
-  }
+// After the program changed the range or speed: the driver position under the hand.
+void SdlMachine::Impl::Follow() {
+  if (handX >= 0 && HasMouse()) m.mouse.MoveToPixel(handX, handY);
+}
 
-  // Screen row y into its `scale` surface rows (those inside the surface).
-  void DrawRow(SDL_Surface* s, int y) {
-    int top = std::max(0, offY + y * scale), bottom = std::min(surfH, offY + (y + 1) * scale);
-    if (top >= bottom || columns.empty()) return;
-    const uint8_t* src = m.screen.data() + y * ScreenW;
-    for (size_t i = 0; i < columns.size(); i++) rowPixels[i] = rgb[src[columns[i]]];
-    const int bpp = s->format->BytesPerPixel;
-    auto* dst = static_cast<uint8_t*>(s->pixels) + top * s->pitch + firstCol * bpp;
-    const int n = static_cast<int>(columns.size());
-    SDL_ConvertPixels(n, 1, SDL_PIXELFORMAT_XRGB8888, rowPixels.data(), n * 4, s->format->format,
-                      dst, s->pitch);
-    for (int r = top + 1; r < bottom; r++)
-      std::memcpy(dst + (r - top) * s->pitch, dst, static_cast<size_t>(n * bpp));
+void SdlMachine::Impl::Key(const SDL_Keysym& k, bool repeat) {
+  if (k.scancode == SDL_SCANCODE_F11 || (k.scancode == SDL_SCANCODE_RETURN && (k.mod & KMOD_ALT))) {
+    if (!repeat) ToggleFullscreen();
+    return;
   }
+  if (k.scancode == SDL_SCANCODE_F12) {
+    if (!repeat) ToggleScaling();
+    return;
+  }
+  for (const KeyCode& c : Keys) {
+    if (c.sc != k.scancode || (c.keypad && (k.mod & KMOD_NUM))) continue;
+    keys.push_back(c.plain);
+    if (c.plain == 0) keys.push_back(c.scan);
+    news = true;
+    return;
+  }
+}
 
-  void Present() {
-    m.dirty = unpresented = false;
-    SDL_Surface* s = SDL_GetWindowSurface(win);
-    if (!s) return;
-    if (s != surf || s->w != surfW || s->h != surfH) {
-      const bool resized = surf != nullptr;
-      Layout(s);
-      redrawAll = true;
-      if (resized) WarpToDriver();  // the hidden OS pointer goes back under the drawn one
-    }
-    const bool dacChanged = redrawAll || shownDac != m.dac;
-    int y0 = 0, y1 = ScreenH - 1;
-    auto same = [&](int y) {
-      return std::memcmp(&m.screen[y * ScreenW], &shown[y * ScreenW], ScreenW) == 0;
-    };
-    if (!dacChanged) {
-      while (y0 < ScreenH && same(y0)) y0++;
-      if (y0 == ScreenH) {  // nothing to show: the frame is not used up
-        if (exposed) SDL_UpdateWindowSurface(win), lastPresent = Now();
-        exposed = false;
-        return;
+void SdlMachine::Impl::Button(const SDL_MouseButtonEvent& b) {
+  Hand(b.x, b.y);
+  const uint16_t bit = b.button == SDL_BUTTON_LEFT     ? 1
+                       : b.button == SDL_BUTTON_RIGHT  ? 2
+                       : b.button == SDL_BUTTON_MIDDLE ? 4
+                                                       : 0;
+  if (b.type == SDL_MOUSEBUTTONDOWN) {
+    m.mouse.buttons |= bit;
+    releaseLater &= static_cast<uint16_t>(~bit);
+    pressSeen = false;
+  } else if (!pressSeen || Now() - pressSeenAt < MinPressMs) {
+    releaseLater |= bit;
+  } else {
+    m.mouse.buttons &= static_cast<uint16_t>(~bit);
+  }
+  news = true;
+}
+
+// A quick click's release, held back until the program has seen the press long enough.
+void SdlMachine::Impl::ReleaseIfDue() {
+  if (!releaseLater || !pressSeen || Now() - pressSeenAt < MinPressMs) return;
+  m.mouse.buttons &= static_cast<uint16_t>(~releaseLater);
+  releaseLater = 0;
+  news = true;
+}
+
+uint16_t SdlMachine::Impl::ReadButtons() {
+  if (!pressSeen) {
+    pressSeen = true;
+    pressSeenAt = Now();
+  } else {
+    ReleaseIfDue();
+  }
+  return m.mouse.buttons;
+}
+
+void SdlMachine::Impl::Handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      closeRequested = news = true;
+      break;
+    case SDL_MOUSEMOTION:
+      Hand(e.motion.x, e.motion.y);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      Button(e.button);
+      break;
+    case SDL_KEYDOWN:
+      Key(e.key.keysym, e.key.repeat != 0);
+      break;
+    case SDL_TEXTINPUT:
+      for (const char* p = e.text.text; *p; p++)
+        if (*p >= 32 && *p < 127) keys.push_back(static_cast<uint8_t>(*p));
+      news = true;
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested = news = true;
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED) exposed = true;
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) redrawAll = true;
+      // A release that happens elsewhere, or while the window is hidden, never arrives: no
+      // button stays held.
+      if ((e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+           e.window.event == SDL_WINDOWEVENT_HIDDEN) &&
+          m.mouse.buttons) {
+        m.mouse.buttons = releaseLater = 0;
+        news = true;
       }
-      while (same(y1)) y1--;
-    } else {
-      shownDac = m.dac;
-      for (int i = 0; i < 256; i++)
-        rgb[i] = 0xFF000000u | Level8(m.dac[3 * i]) << 16 | Level8(m.dac[3 * i + 1]) << 8 |
-                 Level8(m.dac[3 * i + 2]);
-    }
-    std::memcpy(&shown[y0 * ScreenW], &m.screen[y0 * ScreenW],
-                static_cast<size_t>((y1 - y0 + 1) * ScreenW));
-    if (redrawAll) SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
-    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-    for (int y = y0; y <= y1; y++) DrawRow(s, y);
-    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
-    if (redrawAll || exposed) {
-      SDL_UpdateWindowSurface(win);
-    } else {
-      const SDL_Rect all{0, 0, surfW, surfH},
-          rows{0, offY + y0 * scale, surfW, (y1 - y0 + 1) * scale};
-      SDL_Rect r;
-      if (SDL_IntersectRect(&all, &rows, &r)) SDL_UpdateWindowSurfaceRects(win, &r, 1);
-    }
-    redrawAll = exposed = false;
-    lastPresent = Now();
+      Geometry();
+      break;
+    default:
+      break;
   }
+}
 
-  // The OS pointer moved to window position (x, y): the driver follows when the screen
-  // pixel under it changes (moves within one pixel keep a position the program set).
-  void Hand(int x, int y) {
-    int px = std::clamp(x - offX, 0, ScreenW * scale - 1) / scale;
-    int py = std::clamp(y - offY, 0, ScreenH * scale - 1) / scale;
-    if (px == handX && py == handY) return;
-    handX = px, handY = py;
-    m.mouse.MoveToPixel(px, py);
-    lastInput = Now();
-  }
-  // After the program changed the range or speed: the driver position under the hand.
-  void Follow() {
-    if (handX >= 0 && HasMouse()) m.mouse.MoveToPixel(handX, handY);
-  }
-  void WarpToDriver() {
-    if (!HasMouse()) return;
-    handX = std::clamp(m.mouse.PixelX(), 0, ScreenW - 1);
-    handY = std::clamp(m.mouse.PixelY(), 0, ScreenH - 1);
-    SDL_WarpMouseInWindow(win, offX + handX * scale + scale / 2, offY + handY * scale + scale / 2);
-  }
+void SdlMachine::Impl::Drain() {
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e);
+}
 
-  void ToggleFullscreen() {
-    const bool full = SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN;
-    SDL_SetWindowFullscreen(win, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    redrawAll = true;
-  }
+void SdlMachine::Impl::Pump() {
+  lastPump = Now();
+  SDL_PumpEvents();
+  Drain();
+}
 
-  void Key(const SDL_Keysym& k, bool repeat) {
-    if (k.scancode == SDL_SCANCODE_F11 ||
-        (k.scancode == SDL_SCANCODE_RETURN && (k.mod & KMOD_ALT))) {
-      if (!repeat) ToggleFullscreen();
-      return;
-    }
-    for (const KeyCode& c : Keys) {
-      if (c.sc != k.scancode || (c.keypad && (k.mod & KMOD_NUM))) continue;
-      keys.push_back(c.plain);
-      if (c.plain == 0) keys.push_back(c.scan);
-      lastInput = Now();
-      return;
-    }
+// Every input read comes here: the window is pumped (at most once a millisecond) and the
+// program's writes shown once it has settled, at most once a frame. After anything new the
+// program's loop gets a few passes; then a poll that brings nothing new, with the screen
+// settled, sleeps until the next event or the next timed moment.
+void SdlMachine::Impl::Service(bool waitingForKey) {
+  TakeWrites();
+  if (Now() != lastPump) Pump();
+  if (news) {
+    news = false;
+    freePolls = PassPolls;
   }
+  PresentIfDue(waitingForKey || Settled());
+  if (waitingForKey || (freePolls == 0 && quietPolls >= 2))
+    Sleep();
+  else if (freePolls > 0)
+    freePolls--;
+}
 
-  void Button(const SDL_MouseButtonEvent& b) {
-    Hand(b.x, b.y);
-    const uint16_t bit = b.button == SDL_BUTTON_LEFT     ? 1
-                         : b.button == SDL_BUTTON_RIGHT  ? 2
-                         : b.button == SDL_BUTTON_MIDDLE ? 4
-                                                         : 0;
-    if (b.type == SDL_MOUSEBUTTONDOWN) {
-      m.mouse.buttons |= bit;
-      releaseLater &= static_cast<uint16_t>(~bit);
-      pressSeen = false;
-    } else if (!pressSeen || Now() - pressSeenAt < MinPressMs) {
-      releaseLater |= bit;
-    } else {
-      m.mouse.buttons &= static_cast<uint16_t>(~bit);
-    }
-    lastInput = Now();
-  }
-  uint16_t ReadButtons() {
-    if (!pressSeen) {
-      pressSeen = true;
-      pressSeenAt = Now();
-    } else if (releaseLater && Now() - pressSeenAt >= MinPressMs) {
-      m.mouse.buttons &= static_cast<uint16_t>(~releaseLater);
-      releaseLater = 0;
-      lastInput = Now();
-    }
-    return m.mouse.buttons;
-  }
-
-  void Handle(const SDL_Event& e) {
-    switch (e.type) {
-      case SDL_QUIT:
-        closeRequested = true;
-        break;
-      case SDL_MOUSEMOTION:
-        Hand(e.motion.x, e.motion.y);
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_MOUSEBUTTONUP:
-        Button(e.button);
-        break;
-      case SDL_KEYDOWN:
-        Key(e.key.keysym, e.key.repeat != 0);
-        break;
-      case SDL_TEXTINPUT:
-        for (const char* p = e.text.text; *p; p++)
-          if (*p >= 32 && *p < 127) keys.push_back(static_cast<uint8_t>(*p));
-        lastInput = Now();
-        break;
-      case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested = true;
-        if (e.window.event == SDL_WINDOWEVENT_EXPOSED) exposed = true;
-        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) redrawAll = true;
-        // A release that happens elsewhere, or while the window is hidden, never arrives: no
-        // button stays held.
-        if ((e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-             e.window.event == SDL_WINDOWEVENT_HIDDEN) &&
-            m.mouse.buttons) {
-          m.mouse.buttons = releaseLater = 0;
-          lastInput = Now();
-        }
-        break;
-      default:
-        break;
-    }
-  }
-
-  void Drain() {
+// The timed moments are a frame waiting to be shown, a quick click's release and the
+// program's own (WakeBy); with none of them, only an event ends the sleep.
+void SdlMachine::Impl::Sleep() {
+  const uint32_t now = Now();
+  int timeout = -1;
+  auto by = [&](uint32_t at) {
+    const int d = std::max(0, static_cast<int32_t>(at - now));
+    timeout = timeout < 0 ? d : std::min(timeout, d);
+  };
+  if (Pending()) by(lastPresent + frameMs);
+  if (releaseLater && pressSeen) by(pressSeenAt + MinPressMs);
+  if (wakeSet) by(wakeAt);
+  if (timeout != 0) {
     SDL_Event e;
-    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e);
-  }
-  void Pump() {
-    lastPump = Now();
-    SDL_PumpEvents();
-    Drain();
-  }
-  void PresentIfDue(bool settled) {
-    if (Pending() && UntilFrame() == 0 && settled) Present();
-  }
-
-  // Keeps the window alive and presents pending changes, at most once a frame. Called by
-  // every input read. While the input is busy it pumps at most once a millisecond; once it
-  // has been still for a moment (or the caller waits for a key anyway) it sleeps until an
-  // event arrives or the next frame that has something to show.
-  void Service(bool waitingForKey) {
-    const uint32_t now = Now();
-    const bool idle = waitingForKey || now - lastInput >= QuietMs;
-    TakeWrites();
-    if (!idle && now != lastPump) Pump();
-    PresentIfDue(waitingForKey || Settled());
-    if (!idle) return;
-    if (!waitingForKey && freePolls > 0) {
-      freePolls--;
-      return;
-    }
-    freePolls = PollsPerSleep;
-    uint32_t wait = waitingForKey ? 500 : IdleWaitMs;
-    if (Pending()) wait = std::max<uint32_t>(1, std::min(wait, UntilFrame()));
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, static_cast<int>(wait))) {  // pumps, then sleeps
+    if (SDL_WaitEventTimeout(&e, timeout)) {  // pumps, then sleeps
       Handle(e);
       Drain();
     }
     lastPump = Now();
-    PresentIfDue(waitingForKey || Settled());
   }
+  ReleaseIfDue();  // here too: the loop that runs now may not read the buttons
+  if (wakeSet && static_cast<int32_t>(Now() - wakeAt) >= 0) wakeSet = false;
+  news = false;
+  freePolls = PassPolls;
+  PresentIfDue(true);
+}
 
-  void Delay(uint32_t ms) {
-    const uint32_t end = Now() + ms;
-    for (;;) {
-      if (Now() != lastPump) Pump();
-      TakeWrites();
-      PresentIfDue(true);  // a delay is a moment the program means to be seen
-      const uint32_t now = Now();
-      if (static_cast<int32_t>(end - now) <= 0) return;
-      uint32_t wait = end - now;
-      if (Pending()) wait = std::max<uint32_t>(1, std::min(wait, UntilFrame()));
-      SDL_Delay(wait);
-    }
+void SdlMachine::Impl::Delay(uint32_t ms) {
+  const uint32_t end = Now() + ms;
+  for (;;) {
+    if (Now() != lastPump) Pump();
+    TakeWrites();
+    PresentIfDue(true);  // a delay is a moment the program means to be seen
+    const uint32_t now = Now();
+    if (static_cast<int32_t>(end - now) <= 0) break;
+    uint32_t wait = end - now;
+    if (Pending()) wait = std::max<uint32_t>(1, std::min(wait, UntilFrame()));
+    SDL_Delay(wait);
   }
-};
+  freePolls = PassPolls;  // time has passed: the program's next polls see what it brought
+}
 
 SdlMachine::SdlMachine() : impl(std::make_unique<Impl>(*this)) {}
 
@@ -427,40 +309,26 @@ bool SdlMachine::OpenVideo() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // Ctrl+C in the terminal still ends it
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  // Without a display SDL falls back to drivers whose window nobody sees.
   const char* asked = std::getenv("SDL_VIDEODRIVER");
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const bool unseen =
-      driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-  const int scale = d.Fit(0);
-  if (!unseen || (asked && *asked))
-    d.win = SDL_CreateWindow("KYVO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             ScreenW * scale, ScreenH * scale, 0);
-  if (!d.win) {
+  if (!asked || !*asked) {
+    const std::string drivers = DriversToTry();
+    if (drivers.empty()) return false;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (!d.Create()) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  SetKyvoIcon(d.win);
-  d.FitFramed();
-  SDL_ShowCursor(SDL_DISABLE);
-  SDL_DisplayMode mode;
-  if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(d.win)), &mode) == 0 &&
-      mode.refresh_rate > 0)
-    d.frameMs = static_cast<uint32_t>(std::max(1, 1000 / mode.refresh_rate));
-  d.surf = nullptr;
   d.handX = d.handY = -1;
   d.Present();
-  d.lastInput = d.Now();
   return true;
 }
 
 void SdlMachine::CloseVideo() {
   Impl& d = *impl;
   if (!d.win) return;
-  SDL_DestroyWindow(d.win);
-  d.win = nullptr;
-  d.surf = nullptr;
+  d.Destroy();
   d.keys.clear();
   d.closeRequested = false;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -511,10 +379,17 @@ uint8_t SdlMachine::ReadKey() {
   while (d.keys.empty()) d.Service(true);
   uint8_t k = d.keys.front();
   d.keys.pop_front();
+  d.freePolls = PassPolls;  // a key taken is news to the program, as an event is
   return k;
 }
 
 uint32_t SdlMachine::Ticks() { return impl->Now(); }
+
+// A timed loop restates its next moment on every pass: the latest hint stands.
+void SdlMachine::WakeBy(uint32_t ticks) {
+  impl->wakeAt = ticks;
+  impl->wakeSet = true;
+}
 
 void SdlMachine::Delay(uint32_t ms) {
   if (impl->win)

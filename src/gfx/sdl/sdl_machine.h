@@ -1,6 +1,7 @@
 // The SDL machine: a real window on the desktop. The 640 x 480 screen is shown scaled by a
-// whole factor, the OS pointer's position maps absolutely onto the mouse driver, and a
-// busy-polling program sleeps in the input reads once nothing has happened for a moment.
+// whole factor or fitted to the window (F12), full screen with F11 or Alt+Enter; the OS
+// pointer's position maps absolutely onto the mouse driver, and a busy-polling program sleeps
+// in the input reads until an event or its next timed moment.
 #pragma once
 #include <memory>
 
@@ -25,6 +26,7 @@ class SdlMachine : public Machine {
   bool KeyPressed() override;
   uint8_t ReadKey() override;
   uint32_t Ticks() override;
+  void WakeBy(uint32_t ticks) override;
   void Delay(uint32_t ms) override;
   void ConsoleLine(const std::string& line) override;
   void ClrScr() override;

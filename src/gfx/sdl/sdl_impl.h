@@ -1,0 +1,98 @@
+// The SDL machine's state, shared by its input and pacing (sdl_machine.cpp) and its window
+// (sdl_window.cpp).
+#pragma once
+#include <SDL.h>
+
+#include <array>
+#include <chrono>
+#include <deque>
+
+#include "gfx/sdl/sdl_machine.h"
+#include "gfx/view.h"
+#include "gfx/windowini.h"
+
+namespace kyvo {
+
+struct SdlMachine::Impl {
+  explicit Impl(SdlMachine& machine) : m(machine) {}
+  SdlMachine& m;
+  std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+  uint32_t Now() const {
+    using namespace std::chrono;
+    return static_cast<uint32_t>(duration_cast<milliseconds>(steady_clock::now() - start).count());
+  }
+
+  // --- the window (sdl_window.cpp) ---
+  SDL_Window* win = nullptr;
+  View view;
+  Scaling scaling = Scaling::Whole;
+  int realW = 0, realH = 0;  // the window's size as the display server has it
+  // Full screen where no window manager does it: the window itself covers its display.
+  bool ownFullscreen = false;
+  SDL_Rect beforeFull{};
+  WindowSettings kept;  // what the next start restores; its place and size only while normal
+
+  SDL_Surface* surf = nullptr;
+  std::array<uint32_t, 256> rgb{};  // the DAC in XRGB8888
+  // What the window shows now, to present only the rows that changed.
+  std::array<uint8_t, ScreenW * ScreenH> shown{};
+  std::array<uint8_t, 768> shownDac{};
+  bool redrawAll = true, exposed = false;
+  uint32_t frameMs = 16, lastPresent = 0;
+
+  bool Create();
+  void Destroy();
+  void Geometry();  // after a window event: the real size, the layout, the place to keep
+  void Fit(int w, int h);
+  void Present();
+  void ToggleFullscreen();
+  void ToggleScaling();
+  bool Full() const;
+  bool HasMouse() const;
+  void WarpToDriver();
+
+  // --- input and pacing (sdl_machine.cpp) ---
+  std::deque<uint8_t> keys;
+  bool closeRequested = false;
+  int handX = -1, handY = -1;  // the screen pixel under the OS pointer, once known
+  uint16_t releaseLater = 0;   // buttons let go before the program saw them long enough
+  bool pressSeen = true;
+  uint32_t pressSeenAt = 0;
+  uint32_t lastPump = 0;
+  bool news = false;  // an event changed what the program reads
+  int freePolls = 0;  // polls left before one that brings nothing new may sleep
+  bool wakeSet = false;
+  uint32_t wakeAt = 0;  // the program's next timed moment
+
+  // Screen writes are taken at each poll: a frame is shown once the program has settled (two
+  // polls in a row without a write, so never between hiding and redrawing the pointer), or
+  // when a change has waited a whole frame.
+  bool unpresented = false;
+  int quietPolls = 0;
+  uint32_t pendingSince = 0;
+  void TakeWrites();
+  bool Pending() const { return unpresented || exposed || redrawAll; }
+  bool Settled() const { return quietPolls >= 2 || Now() - pendingSince >= frameMs; }
+  uint32_t UntilFrame() const {
+    const uint32_t since = Now() - lastPresent;
+    return since >= frameMs ? 0 : frameMs - since;
+  }
+  void PresentIfDue(bool settled) {
+    if (Pending() && UntilFrame() == 0 && settled) Present();
+  }
+
+  void Hand(int x, int y);
+  void Follow();
+  void Key(const SDL_Keysym& k, bool repeat);
+  void Button(const SDL_MouseButtonEvent& b);
+  void ReleaseIfDue();
+  uint16_t ReadButtons();
+  void Handle(const SDL_Event& e);
+  void Drain();
+  void Pump();
+  void Service(bool waitingForKey);
+  void Sleep();
+  void Delay(uint32_t ms);
+};
+
+}  // namespace kyvo
