@@ -62,7 +62,7 @@ void Export(const ExportOptions& o);
 
 // --- import (import.cpp) ---
 struct ImportOptions {
-  std::string picture, objects, grid, palette, paletteOut;
+  std::string picture, objects, grid, data, palette, paletteOut;  // grid or data
   int margin = 0, spacing = 0, first = 0, count = -1, skipEmpty = -1, transparent = 0;
 };
 void Import(const ImportOptions& o);

@@ -2,6 +2,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "convert/convert.h"
 #include "convert/sheet.h"
 
 namespace kyvo::convert {
@@ -63,6 +64,36 @@ std::vector<uint8_t> FrameList(const Sheet& s, const std::string& jsonPath) {
   // File names need not be UTF-8; such bytes become U+FFFD rather than a failure.
   const std::string text = all.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
   return {text.begin(), text.end()};
+}
+
+std::vector<Frame> ReadFrameList(const std::vector<uint8_t>& bytes, const std::string& name) {
+  using Json = nlohmann::ordered_json;
+  const Json all = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+  if (all.is_discarded() || !all.is_object() || !all.contains("frames"))
+    throw Failure{name, "not a frame list (JSON with \"frames\")"};
+  const Json& list = all["frames"];
+  if (!list.is_array() && !list.is_object())
+    throw Failure{name, "\"frames\" is neither an array nor an object"};
+  std::vector<Frame> frames;
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    const Json& f = *it;
+    Frame out;
+    const std::string number = "frame " + std::to_string(frames.size());
+    out.name = list.is_object() ? it.key() : f.value("filename", number);
+    if (!f.is_object() || !f.contains("frame") || !f["frame"].is_object())
+      throw Failure{name, number + " has no \"frame\" rectangle"};
+    const Json& r = f["frame"];
+    int64_t* fields[] = {&out.x, &out.y, &out.w, &out.h};
+    const char* keys[] = {"x", "y", "w", "h"};
+    for (int k = 0; k < 4; k++) {
+      if (!r.contains(keys[k]) || !r[keys[k]].is_number_integer() || r[keys[k]].get<int64_t>() < 0)
+        throw Failure{name, number + " (" + out.name + "): \"" + keys[k] +
+                                "\" is not a whole number of pixels"};
+      *fields[k] = r[keys[k]].get<int64_t>();
+    }
+    frames.push_back(out);
+  }
+  return frames;
 }
 
 std::vector<uint8_t> Tileset(const Sheet& s, const std::string& tsxPath, const std::string& name) {

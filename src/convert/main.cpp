@@ -65,11 +65,20 @@ int main(int argc, char** argv) {
   imp->add_option("-o", im.objects, "The object file to write")
       ->required()
       ->type_name("OBJECTS.KYV");
-  imp->add_option("--grid", im.grid, "Cell size, even sides 2 to 64")->required()->type_name("WxH");
-  imp->add_option("--margin", im.margin, "Pixels before the first cells")
-      ->type_name("M")
-      ->check(side);
-  imp->add_option("--spacing", im.spacing, "Pixels between cells")->type_name("S")->check(side);
+  auto* grid =
+      imp->add_option("--grid", im.grid, "Cell size, even sides 2 to 64")->type_name("WxH");
+  auto* imargin = imp->add_option("--margin", im.margin, "Pixels before the first cells")
+                      ->type_name("M")
+                      ->check(side);
+  auto* ispacing =
+      imp->add_option("--spacing", im.spacing, "Pixels between cells")->type_name("S")->check(side);
+  imp->add_option("--data", im.data,
+                  "Instead of --grid: the frames of a JSON frame list (as export --data "
+                  "writes, or Aseprite and TexturePacker), each an object of its own size")
+      ->type_name("FRAMES.json")
+      ->excludes(grid)
+      ->excludes(imargin)
+      ->excludes(ispacing);
   imp->add_option("--first", im.first, "First cell taken, counted from 0")
       ->type_name("K")
       ->check(CLI::Range(0, INT_MAX));

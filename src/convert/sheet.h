@@ -33,6 +33,10 @@ struct Sheet {
 
 // The JSON array form of Aseprite and TexturePacker, written to be read from jsonPath.
 std::vector<uint8_t> FrameList(const Sheet& s, const std::string& jsonPath);
+// The frames' rectangles of a frame list in the JSON array or hash form (Aseprite,
+// TexturePacker, or FrameList above), in the file's order; a refusal names the first frame
+// that is not a rectangle of whole pixels.
+std::vector<Frame> ReadFrameList(const std::vector<uint8_t>& bytes, const std::string& name);
 // A Tiled tileset (.tsx) of a sheet whose cells are all objects' size.
 std::vector<uint8_t> Tileset(const Sheet& s, const std::string& tsxPath, const std::string& name);
 
