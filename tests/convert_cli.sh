@@ -81,6 +81,7 @@ rm DEFAULT.SVP
 check "round trip, padded cells skipped" 'run 0 "$kc" import sheet.png -o back.kyv --grid 16x16 --margin 2 --spacing 1 --skip-empty 4 && cmp back.kyv objs.kyv'
 check "a scaled sheet cut at the scaled size" 'run 0 "$kc" import clear.png -o big.kyv --grid 48x48 --count 5 && "$kc" info big.kyv | grep -q "objects 1-5: 48 x 48"'
 check "mixed sizes come back whole through their frame list" 'run 0 "$kc" import mixed.png -o mixed-frames.kyv --data mixed.json && cmp mixed-frames.kyv mixed.kyv'
+check "the hash form of a frame list" 'python3 -c "import json; d=json.load(open(\"mixed.json\")); d[\"frames\"]={f[\"filename\"]: f for f in d[\"frames\"]}; json.dump(d, open(\"hash.json\", \"w\"))" && run 0 "$kc" import mixed.png -o mixed-hash.kyv --data hash.json && cmp mixed-hash.kyv mixed.kyv'
 check "a frame list frame that is no object" 'printf "{\"frames\":[{\"frame\":{\"x\":0,\"y\":0,\"w\":3,\"h\":4}}]}" >odd.json && bad 1 "frame 0 (frame 0) is 3 x 4" "$kc" import mixed.png -o x.kyv --data odd.json'
 check "a frame list that is no JSON" 'bad 1 "not a frame list" "$kc" import mixed.png -o x.kyv --data mixed.png'
 check "grid and frame list together" 'bad 2 "excludes" "$kc" import mixed.png -o x.kyv --grid 2x2 --data mixed.json'
