@@ -142,7 +142,7 @@ TEST_F(Selector, ScrollsAgainstTheEdgesButNeverPastTheEnds) {
 // In a directory of 32,000 entries and more, every entry can be chosen: none is taken for Esc.
 TEST_F(Selector, Entry32000IsAFileLikeAnyOther) {
   // 2 drives, "..", "home" and 31,996 files: the last file is entry 32,000.
-  char name[16];
+  char name[32];
   for (int i = 1; i <= 31996; i++) {
     std::snprintf(name, sizeof name, "f%05d.kyv", i);
     close(open(name, O_CREAT | O_WRONLY, 0644));
