@@ -70,15 +70,16 @@ struct SdlMachine::Impl {
   bool unpresented = false;
   int quietPolls = 0;
   uint32_t pendingSince = 0;
-  void TakeWrites();
+  // The clock is read once a poll and handed down: the polls run millions of times a second.
+  void TakeWrites(uint32_t now);
   bool Pending() const { return unpresented || exposed || redrawAll; }
-  bool Settled() const { return quietPolls >= 2 || Now() - pendingSince >= frameMs; }
-  uint32_t UntilFrame() const {
-    const uint32_t since = Now() - lastPresent;
+  bool Settled(uint32_t now) const { return quietPolls >= 2 || now - pendingSince >= frameMs; }
+  uint32_t UntilFrame(uint32_t now) const {
+    const uint32_t since = now - lastPresent;
     return since >= frameMs ? 0 : frameMs - since;
   }
-  void PresentIfDue(bool settled) {
-    if (Pending() && UntilFrame() == 0 && settled) Present();
+  void PresentIfDue(uint32_t now, bool settled) {
+    if (Pending() && settled && UntilFrame(now) == 0) Present();
   }
 
   void Hand(int x, int y);
@@ -89,7 +90,7 @@ struct SdlMachine::Impl {
   uint16_t ReadButtons();
   void Handle(const SDL_Event& e);
   void Drain();
-  void Pump();
+  void Pump(uint32_t now);
   void Service(bool waitingForKey);
   void Sleep();
   void Delay(uint32_t ms);

@@ -105,13 +105,13 @@ std::string DriversToTry() {
 
 }  // namespace
 
-void SdlMachine::Impl::TakeWrites() {
+void SdlMachine::Impl::TakeWrites(uint32_t now) {
   if (!m.dirty) {
     quietPolls++;
     return;
   }
   m.dirty = false;
-  if (!unpresented) pendingSince = Now();
+  if (!unpresented) pendingSince = now;
   unpresented = true;
   quietPolls = 0;
 }
@@ -229,8 +229,8 @@ void SdlMachine::Impl::Drain() {
   while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) Handle(e);
 }
 
-void SdlMachine::Impl::Pump() {
-  lastPump = Now();
+void SdlMachine::Impl::Pump(uint32_t now) {
+  lastPump = now;
   SDL_PumpEvents();
   Drain();
 }
@@ -240,13 +240,14 @@ void SdlMachine::Impl::Pump() {
 // program's loop gets a few passes; then a poll that brings nothing new, with the screen
 // settled, sleeps until the next event or the next timed moment.
 void SdlMachine::Impl::Service(bool waitingForKey) {
-  TakeWrites();
-  if (Now() != lastPump) Pump();
+  const uint32_t now = Now();
+  TakeWrites(now);
+  if (now != lastPump) Pump(now);
   if (news) {
     news = false;
     freePolls = PassPolls;
   }
-  PresentIfDue(waitingForKey || Settled());
+  if (Pending()) PresentIfDue(now, waitingForKey || Settled(now));
   if (waitingForKey || (freePolls == 0 && quietPolls >= 2))
     Sleep();
   else if (freePolls > 0)
@@ -277,19 +278,20 @@ void SdlMachine::Impl::Sleep() {
   if (wakeSet && static_cast<int32_t>(Now() - wakeAt) >= 0) wakeSet = false;
   news = false;
   freePolls = PassPolls;
-  PresentIfDue(true);
+  PresentIfDue(Now(), true);
 }
 
 void SdlMachine::Impl::Delay(uint32_t ms) {
   const uint32_t end = Now() + ms;
   for (;;) {
-    if (Now() != lastPump) Pump();
-    TakeWrites();
-    PresentIfDue(true);  // a delay is a moment the program means to be seen
-    const uint32_t now = Now();
+    uint32_t now = Now();
+    if (now != lastPump) Pump(now);
+    TakeWrites(now);
+    PresentIfDue(now, true);  // a delay is a moment the program means to be seen
+    now = Now();
     if (static_cast<int32_t>(end - now) <= 0) break;
     uint32_t wait = end - now;
-    if (Pending()) wait = std::max<uint32_t>(1, std::min(wait, UntilFrame()));
+    if (Pending()) wait = std::max<uint32_t>(1, std::min(wait, UntilFrame(now)));
     SDL_Delay(wait);
   }
   freePolls = PassPolls;  // time has passed: the program's next polls see what it brought
