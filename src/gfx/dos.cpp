@@ -76,19 +76,6 @@ bool InGroup(gid_t gid) {
   return std::find(groups.begin(), groups.begin() + std::max(n, 0), gid) != groups.end();
 }
 
-IoResult<bool> WriteAll(int fd, std::span<const uint8_t> bytes, bool at0, const std::string& name) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n =
-        at0 ? pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done))
-            : write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return IoError{"write", name, n < 0 ? errno : ENOSPC};
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
 // One file of a save, from its checks to its replacement.
 struct Saving {
   std::string name;    // as the caller gave it, for the messages
@@ -195,6 +182,19 @@ struct Saving {
 };
 
 }  // namespace
+
+IoResult<bool> WriteAll(int fd, std::span<const uint8_t> bytes, bool at0, const std::string& name) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n =
+        at0 ? pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done))
+            : write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return IoError{"write", name, n < 0 ? errno : ENOSPC};
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
 
 IoResult<bool> WriteFilesSafely(const std::vector<FileBytes>& files) {
   std::vector<std::unique_ptr<Saving>> saves;

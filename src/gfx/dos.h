@@ -40,7 +40,7 @@ template <class T>
 struct IoResult {
   std::optional<T> value;
   IoError error;
-  IoResult(T v) : value(std::move(v)) {}  // NOLINT: a value converts to a result
+  IoResult(T v) : value(std::move(v)) {}        // NOLINT: a value converts to a result
   IoResult(IoError e) : error(std::move(e)) {}  // NOLINT
   bool ok() const { return value.has_value(); }
   T& operator*() { return *value; }
@@ -75,6 +75,10 @@ struct FileBytes {
 };
 IoResult<bool> WriteFilesSafely(const std::vector<FileBytes>& files);
 
+// All the bytes to an open file: at its offset, or from offset 0 with at0 (pwrite); a short
+// write is ENOSPC. The error names the file as name.
+IoResult<bool> WriteAll(int fd, std::span<const uint8_t> bytes, bool at0, const std::string& name);
+
 // A file opened for reading with one-byte records, for readers that seek and read in parts.
 class DosFile {
  public:
@@ -86,7 +90,7 @@ class DosFile {
   IoResult<int64_t> Size();
   IoResult<int64_t> Pos();
   IoResult<bool> Seek(int64_t pos);
-  IoResult<size_t> Read(uint8_t* buf, size_t n);  // may read fewer bytes at the end
+  IoResult<size_t> Read(uint8_t* buf, size_t n);     // may read fewer bytes at the end
   IoResult<bool> ReadExact(uint8_t* buf, size_t n);  // fewer bytes is an error
   IoResult<bool> Eof();
   IoResult<bool> Close();

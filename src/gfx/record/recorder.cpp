@@ -15,25 +15,8 @@
 namespace kyvo {
 namespace {
 
-// The script machine's answer to MaxAvail until a maxavail step says otherwise.
-constexpr uint32_t ScriptHeap = 588368;
 constexpr auto FlushEvery = std::chrono::seconds(1);
 constexpr size_t FlushAt = 64 * 1024;
-
-bool WriteAll(int fd, const void* data, size_t n) {
-  const auto* p = static_cast<const char*>(data);
-  while (n > 0) {
-    const ssize_t w = write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      if (w == 0) errno = ENOSPC;
-      return false;
-    }
-    p += w;
-    n -= static_cast<size_t>(w);
-  }
-  return true;
-}
 
 // One key, or an extended key's 0 and scan code, as the step that queues it.
 std::string KeyText(const std::vector<uint8_t>& keys) {
@@ -81,7 +64,7 @@ std::optional<RecordOptions> RecordOptionsFromEnvironment(std::vector<std::strin
 }
 
 Recorder::Recorder(const Machine& machine, RecordOptions options)
-    : m(machine), opt(std::move(options)), heap(ScriptHeap) {
+    : m(machine), opt(std::move(options)), heap(ScriptMachine::InitialMaxAvail) {
   // The dumps go beside the script wherever the file selector takes the current directory.
   std::error_code ec;
   if (auto path = std::filesystem::absolute(opt.path, ec); !ec) opt.path = path.string();
@@ -121,8 +104,10 @@ void Recorder::Line(const std::string& text) {
 // Whole lines at once: a session killed at any moment leaves a script that parses.
 void Recorder::Flush() {
   if (fd < 0) return;
-  if (!pending.empty() && !WriteAll(fd, pending.data(), pending.size()))
-    return Fail("cannot write " + opt.path, errno);
+  const std::span<const uint8_t> text(reinterpret_cast<const uint8_t*>(pending.data()),
+                                      pending.size());
+  if (auto r = WriteAll(fd, text, false, opt.path); !r.ok())
+    return Fail("cannot write " + opt.path, r.error.err);
   pending.clear();
   lastFlush = SteadyClock::now();
 }
@@ -151,12 +136,7 @@ void Recorder::Check() {
   std::snprintf(number, sizeof number, "-%04d.dump", ++dumps);
   const std::string name = script.stem().string() + number;
   const std::string path = (script.parent_path() / name).string();
-  const std::vector<uint8_t> bytes = ScreenDump(m);
-  const int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  bool ok = out >= 0 && WriteAll(out, bytes.data(), bytes.size());
-  int err = errno;
-  if (out >= 0 && close(out) != 0 && ok) ok = false, err = errno;
-  if (!ok) return Fail("cannot write " + path, err);
+  if (auto r = WriteScreenDump(m, path); !r.ok()) return Fail("cannot write " + path, r.error.err);
   Line("expect " + name);
 }
 
@@ -204,19 +184,14 @@ void Recorder::Position(uint16_t x, uint16_t y) {
     Still();
     return;
   }
-  MouseDriver moved = shadow;
-  moved.SetPos(x, y);
-  const int X = moved.PixelX(), Y = moved.PixelY();
-  moved = shadow;
+  MouseDriver set = shadow, moved = shadow;
+  set.SetPos(x, y);
+  const int X = set.PixelX(), Y = set.PixelY();
   moved.MoveToPixel(X, Y);
-  if (moved.x == x && moved.y == y) {
-    Step("move " + std::to_string(X) + " " + std::to_string(Y));
-  } else {
-    moved = shadow;
-    moved.SetPos(x, y);
-    Step("units " + std::to_string(x) + " " + std::to_string(y));
-  }
-  shadow = moved;
+  const bool exact = moved.x == x && moved.y == y;
+  Step(exact ? "move " + std::to_string(X) + " " + std::to_string(Y)
+             : "units " + std::to_string(x) + " " + std::to_string(y));
+  shadow = exact ? moved : set;
 }
 
 bool Recorder::Polled() {

@@ -65,7 +65,7 @@ class Recorder {
   SteadyClock::time_point lastFlush;
 
   MouseDriver shadow;  // the script machine's driver
-  uint32_t clock = 0, heap = 588368;
+  uint32_t clock = 0, heap;
   long quiet = 0;          // polls since the last step that brought nothing new
   bool keyUnread = false;  // a key step is applied; its key is not read yet
   bool zeroHeld = false;   // an extended key's 0 is read; its scan code comes next

@@ -1,6 +1,10 @@
 #include "gfx/script/script_machine.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -9,11 +13,24 @@
 
 namespace kyvo {
 
-std::vector<uint8_t> ScreenDump(const Machine& m) {
-  std::vector<uint8_t> bytes(m.dac.begin(), m.dac.end());
-  bytes.insert(bytes.end(), m.screen.begin(), m.screen.end());
-  return bytes;
+IoResult<bool> WriteScreenDump(const Machine& m, const std::string& path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return IoError{"create", path, errno};
+  IoResult<bool> r = WriteAll(fd, m.dac, false, path);
+  if (r.ok()) r = WriteAll(fd, m.screen, false, path);
+  if (close(fd) != 0 && r.ok()) return IoError{"close", path, errno};
+  return r;
 }
+
+namespace {
+
+// A relative file name taken from dir ("" = the current directory).
+std::string InDir(const std::string& dir, const std::string& file) {
+  if (dir.empty() || (!file.empty() && file[0] == '/')) return file;
+  return dir + "/" + file;
+}
+
+}  // namespace
 
 void ScriptMachine::Load(const std::string& script) { Append(ParseScript(script)); }
 
@@ -184,14 +201,10 @@ void ScriptMachine::ConsoleLine(const std::string& line) {
   if (onConsole) onConsole(line);
 }
 
-std::string ScriptMachine::OutPath(const std::string& file) const {
-  if (outputDir.empty() || (!file.empty() && file[0] == '/')) return file;
-  return outputDir + "/" + file;
-}
+std::string ScriptMachine::OutPath(const std::string& file) const { return InDir(outputDir, file); }
 
 void ScriptMachine::Expect(const ScriptStep& s) const {
-  const std::string path =
-      inputDir.empty() || (!s.file.empty() && s.file[0] == '/') ? s.file : inputDir + "/" + s.file;
+  const std::string path = InDir(inputDir, s.file);
   const std::string at = "line " + std::to_string(s.line) + ": expect " + s.file + ": ";
   std::ifstream f(path, std::ios::binary);
   const std::vector<uint8_t> want(std::istreambuf_iterator<char>(f), {});
@@ -223,10 +236,7 @@ void ScriptMachine::WriteShot(const std::string& path) const {
 }
 
 void ScriptMachine::WriteDump(const std::string& path) const {
-  const std::vector<uint8_t> bytes = ScreenDump(*this);
-  std::ofstream f(path, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  if (!f) throw std::runtime_error("cannot write " + path);
+  if (!WriteScreenDump(*this, path).ok()) throw std::runtime_error("cannot write " + path);
 }
 
 }  // namespace kyvo

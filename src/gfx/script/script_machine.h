@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx/dos.h"
 #include "gfx/machine.h"
 
 namespace kyvo {
@@ -56,8 +57,8 @@ std::vector<ScriptStep> ParseScript(const std::string& text);
 // The named keys of the key step and the codes they queue.
 const std::map<std::string, std::vector<uint8_t>>& NamedKeys();
 
-// The screen as a dump file holds it: the 768 DAC levels, then the 640 x 480 indices.
-std::vector<uint8_t> ScreenDump(const Machine& m);
+// Writes the screen as a dump file holds it: the 768 DAC levels, then the 640 x 480 indices.
+IoResult<bool> WriteScreenDump(const Machine& m, const std::string& path);
 
 class ScriptMachine : public Machine {
  public:
@@ -86,7 +87,8 @@ class ScriptMachine : public Machine {
 
   bool videoOpen = false;
   uint32_t clock = 0;
-  uint32_t maxAvail = 588368;
+  static constexpr uint32_t InitialMaxAvail = 588368;  // a fixed figure: screens repeat
+  uint32_t maxAvail = InitialMaxAvail;
   bool closeRequested = false;
   bool failVideo = false;  // the next OpenVideo fails (a novideo step)
   long pollCount = 0;      // every poll since the start
