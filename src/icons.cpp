@@ -41,12 +41,6 @@ std::vector<uint8_t> Scaled(const ImageBlock& b, int size) {
   return out;
 }
 
-std::vector<uint8_t> ReadAll(const std::string& path) {
-  auto bytes = kyvo::ReadWholeFile(path);
-  if (!bytes.ok()) throw Failure{bytes.error.Report()};
-  return *bytes;
-}
-
 void Write(const std::string& path, const std::string& text) {
   std::ofstream f(path, std::ios::binary);
   f << text;
@@ -79,7 +73,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    auto objects = kyvo::DecodeObjectFile(ReadAll(argv[1]), argv[1]);
+    auto objects = kyvo::ReadObjectFile(argv[1]);
     if (!objects.ok()) throw Failure{objects.error.Report()};
     // The palette through the editor's own loader of DEFAULT.SVP.
     kyvo::VGAPaletteType pal{};

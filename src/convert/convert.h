@@ -29,7 +29,6 @@ void CheckFolders(const std::vector<std::string>& outputs);
 // Writes like the editor's saves (temporary file, flush, rename); a failure is thrown.
 void Save(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<ImageBlock> LoadObjects(const std::string& path);
-std::vector<uint8_t> ObjectFileBytes(const std::vector<ImageBlock>& blocks);
 std::string Stem(const std::string& path);  // the file name without folder and extension
 
 // --- palettes (palettes.cpp) ---

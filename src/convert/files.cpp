@@ -40,13 +40,6 @@ std::vector<ImageBlock> LoadObjects(const std::string& path) {
   return std::move(*blocks);
 }
 
-// The blocks back to back, as the editor saves its sequence.
-std::vector<uint8_t> ObjectFileBytes(const std::vector<ImageBlock>& blocks) {
-  std::vector<uint8_t> bytes;
-  for (const ImageBlock& b : blocks) bytes.insert(bytes.end(), b.begin(), b.end());
-  return bytes;
-}
-
 std::string Stem(const std::string& path) { return std::filesystem::path(path).stem().string(); }
 
 }  // namespace kyvo::convert

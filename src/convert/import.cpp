@@ -21,16 +21,13 @@ int Side(std::string_view s) {
   return v;
 }
 
-bool ObjectSide(int64_t n) { return n % 2 == 0 && n >= 2 && n <= int64_t{MaxObjectSide}; }
-
 // "WxH" with even sides of 2 to 64, as the editor's objects have.
 Grid ParseGrid(const ImportOptions& o) {
   const size_t x = o.grid.find_first_of("xX");
   const int w = x == std::string::npos ? -1 : Side(std::string_view(o.grid).substr(0, x));
   const int h = x == std::string::npos ? -1 : Side(std::string_view(o.grid).substr(x + 1));
   if (w < 0 || h < 0) throw Failure{"--grid " + o.grid, "not of the form WxH", UsageError};
-  if (!ObjectSide(w) || !ObjectSide(h))
-    throw Failure{"--grid " + o.grid, "sides must be even, 2 to 64"};
+  if (!ObjectSideFits(w) || !ObjectSideFits(h)) throw Failure{"--grid " + o.grid, ObjectSideRule};
   return Grid{w, h, o.margin, o.spacing};
 }
 
@@ -41,8 +38,7 @@ struct Cut {
 };
 
 // Every whole cell of the grid, row by row.
-std::vector<Cut> GridCuts(const ImportOptions& o, const Picture& pic) {
-  const Grid g = ParseGrid(o);
+std::vector<Cut> GridCuts(const ImportOptions& o, const Grid& g, const Picture& pic) {
   const int64_t columns = Grid::Fit(pic.width, g.margin, g.cellW, g.spacing);
   const int64_t cells = columns * Grid::Fit(pic.height, g.margin, g.cellH, g.spacing);
   if (cells == 0)
@@ -61,9 +57,9 @@ std::vector<Cut> FrameCuts(const ImportOptions& o, const Picture& pic) {
   std::vector<Cut> cuts;
   for (const Frame& f : ReadFrameList(*bytes, o.data)) {
     const std::string frame = "frame " + std::to_string(cuts.size()) + " (" + f.name + ")";
-    if (!ObjectSide(f.w) || !ObjectSide(f.h))
+    if (!ObjectSideFits(f.w) || !ObjectSideFits(f.h))
       throw Failure{o.data, frame + " is " + std::to_string(f.w) + " x " + std::to_string(f.h) +
-                                "; sides must be even, 2 to 64"};
+                                "; " + ObjectSideRule};
     if (f.x + f.w > pic.width || f.y + f.h > pic.height)
       throw Failure{o.data, frame + " does not fit in the picture of " + std::to_string(pic.width) +
                                 " x " + std::to_string(pic.height)};
@@ -78,7 +74,8 @@ std::vector<Cut> FrameCuts(const ImportOptions& o, const Picture& pic) {
 void Import(const ImportOptions& o) {
   if (o.grid.empty() == o.data.empty())
     throw Failure{"import", "--grid WxH or --data FRAMES.json is needed, not both", UsageError};
-  if (!o.grid.empty()) ParseGrid(o);  // a bad grid is refused before any file is read
+  // A bad grid is refused before any file is read.
+  const Grid grid = o.grid.empty() ? Grid{} : ParseGrid(o);
   const PaletteFormat* out =
       o.paletteOut.empty() ? nullptr : &PaletteFormatFor(o.paletteOut, "", true);
   auto read = ReadPicture(o.picture);
@@ -99,7 +96,7 @@ void Import(const ImportOptions& o) {
   }
   const std::vector<uint8_t> index = MapToPalette(pic, pal, static_cast<uint8_t>(o.transparent));
 
-  const std::vector<Cut> cuts = o.grid.empty() ? FrameCuts(o, pic) : GridCuts(o, pic);
+  const std::vector<Cut> cuts = o.grid.empty() ? FrameCuts(o, pic) : GridCuts(o, grid, pic);
   const int64_t cells = static_cast<int64_t>(cuts.size());
   const std::string unit = o.grid.empty() ? "frames of " + o.data : "cells of " + o.grid;
   if (o.first >= cells)
@@ -125,7 +122,7 @@ void Import(const ImportOptions& o) {
     throw Failure{o.picture,
                   "every cell taken is empty (all index " + std::to_string(o.skipEmpty) + ")"};
   // Both files are made before either is written.
-  const auto objects = ObjectFileBytes(blocks);
+  const auto objects = EncodeObjectFile(blocks);
   const auto palette = out ? EncodePalette(o.paletteOut, *out, pal) : std::vector<uint8_t>{};
   CheckFolders({o.objects, o.paletteOut});
   Save(o.objects, objects);

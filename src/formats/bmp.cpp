@@ -34,18 +34,14 @@ ByteSource FileSource(DosFile& file, int64_t size) {
   return s;
 }
 
-namespace {
-
-uint32_t U32(const uint8_t* p) { return Get16(p) | static_cast<uint32_t>(Get16(p + 2)) << 16; }
-
-// Every read below lies inside the size checked before it; a shorter read means the file
-// changed under us.
 IoResult<bool> ReadAt(const ByteSource& src, int64_t pos, uint8_t* buf, size_t n) {
   auto got = src.Read(pos, buf, n);
   if (!got.ok()) return got.error;
   if (*got != n) return IoError{"read", src.name, 0, "file ends too early"};
   return true;
 }
+
+namespace {
 
 // One colour of a bit-field pixel, brought to 8 bits.
 struct Channel {
@@ -189,7 +185,7 @@ IoResult<BmpPicture> ReadBmp(const ByteSource& src, int32_t maxW, int32_t maxH) 
   if (head < 2 || h[0] != 'B' || h[1] != 'M') return refuse("Error. Not a BMP picture...");
   if (head < 18) return refuse(BmpTooShort);
 
-  const uint32_t hs = U32(h + 14);
+  const uint32_t hs = Get32(h + 14);
   int64_t w, ht;
   uint32_t bits, compression = 0, used = 0, entry;
   if (hs == 12) {  // OS/2 1.x: 16-bit sizes, three-byte colour entries
@@ -197,10 +193,10 @@ IoResult<BmpPicture> ReadBmp(const ByteSource& src, int32_t maxW, int32_t maxH) 
     w = Get16(h + 18), ht = Get16(h + 20), bits = Get16(h + 24), entry = 3;
   } else if (hs >= 16) {  // Windows and OS/2 2.x: fields past the header's size count as 0
     if (head < 14 + std::min<size_t>(hs, 40)) return refuse(BmpTooShort);
-    w = static_cast<int32_t>(U32(h + 18)), ht = static_cast<int32_t>(U32(h + 22));
+    w = static_cast<int32_t>(Get32(h + 18)), ht = static_cast<int32_t>(Get32(h + 22));
     bits = Get16(h + 28), entry = 4;
-    if (hs >= 20) compression = U32(h + 30);
-    if (hs >= 36) used = U32(h + 46);
+    if (hs >= 20) compression = Get32(h + 30);
+    if (hs >= 36) used = Get32(h + 46);
   } else {
     return refuse("Error. Not a BMP picture...");
   }
@@ -219,7 +215,7 @@ IoResult<BmpPicture> ReadBmp(const ByteSource& src, int32_t maxW, int32_t maxH) 
   int64_t table = 14 + static_cast<int64_t>(hs);
   if (hs < 52) table += static_cast<int64_t>(masks);
   if (masks > 0 && head < 54 + masks) return refuse(BmpTooShort);
-  const uint32_t alphaMask = masks == 16 ? U32(h + 66) : 0;
+  const uint32_t alphaMask = masks == 16 ? Get32(h + 66) : 0;
   pic.kind = Kind(bits, compression, alphaMask != 0);
   if (pic.kind.empty()) return refuse(Unreadable(bits, compression));
   const bool rle = compression == 1 || compression == 2;
@@ -229,7 +225,7 @@ IoResult<BmpPicture> ReadBmp(const ByteSource& src, int32_t maxW, int32_t maxH) 
   // The colour table follows the header; the data offset bounds how many entries it holds.
   // Pictures of more than 8 bits may carry one too, which is not used.
   int64_t count = used == 0 || used > 256 ? (pic.Direct() ? 0 : 1 << bits) : used;
-  int64_t data = U32(h + 10);
+  int64_t data = Get32(h + 10);
   if (data == 0) data = table + count * entry;
   if (data < table) return refuse("Error. Not a BMP picture...");
   count = std::min<int64_t>(count, (data - table) / entry);
@@ -268,7 +264,7 @@ IoResult<BmpPicture> ReadBmp(const ByteSource& src, int32_t maxW, int32_t maxH) 
   // Without bit fields, 16 bits are 5-5-5 and 32 bits 8-8-8, the top bits unused.
   uint32_t m[3] = {0x7C00, 0x03E0, 0x001F};
   if (bits == 32) m[0] = 0xFF0000, m[1] = 0xFF00, m[2] = 0xFF;
-  if (fields) m[0] = U32(h + 54), m[1] = U32(h + 58), m[2] = U32(h + 62);
+  if (fields) m[0] = Get32(h + 54), m[1] = Get32(h + 58), m[2] = Get32(h + 62);
   const Channel r(m[0]), g(m[1]), b(m[2]), a(alphaMask);
   std::vector<uint8_t> row(static_cast<size_t>((w * bits + 7) / 8));
   for (int64_t i = 0; i < rows; i++) {
@@ -292,7 +288,7 @@ IoResult<BmpPicture> ReadBmp(const ByteSource& src, int32_t maxW, int32_t maxH) 
           out[x] = {p[2], p[1], p[0], 255};
           continue;
         }
-        const uint32_t v = bits == 16 ? Get16(p) : U32(p);
+        const uint32_t v = bits == 16 ? Get16(p) : Get32(p);
         out[x] = {r.Get(v, 0), g.Get(v, 0), b.Get(v, 0), a.Get(v, 255)};
       }
     }

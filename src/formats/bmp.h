@@ -28,6 +28,9 @@ struct ByteSource {
 };
 ByteSource MemorySource(const uint8_t* data, size_t size, std::string name = "");
 ByteSource FileSource(DosFile& file, int64_t size);
+// n bytes at pos, which the caller knows the source holds: fewer means the file changed under
+// us ("file ends too early").
+IoResult<bool> ReadAt(const ByteSource& src, int64_t pos, uint8_t* buf, size_t n);
 
 struct Rgb8 {
   uint8_t r = 0, g = 0, b = 0;

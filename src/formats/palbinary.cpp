@@ -16,7 +16,6 @@ using palread::Refuse;
 
 namespace {
 
-uint32_t Le32(const uint8_t* p) { return Get16(p) | static_cast<uint32_t>(Get16(p + 2)) << 16; }
 uint32_t Be16(const uint8_t* p) { return static_cast<uint32_t>(p[0] << 8 | p[1]); }
 uint32_t Be32(const uint8_t* p) { return Be16(p) << 16 | Be16(p + 2); }
 bool Tag(const uint8_t* p, const char* id) { return std::equal(id, id + 4, p); }
@@ -37,7 +36,7 @@ IoResult<Chunk> FindChunk(const ByteSource& src, const char* id, bool bigEndian)
   for (uint64_t at = 12; at + 8 <= end;) {
     auto head = ReadSpan(src, static_cast<int64_t>(at), 8);
     if (!head.ok()) return head.error;
-    const uint64_t size = bigEndian ? Be32(&(*head)[4]) : Le32(&(*head)[4]);
+    const uint64_t size = bigEndian ? Be32(&(*head)[4]) : Get32(&(*head)[4]);
     if (Tag(head->data(), id)) return Chunk{at + 8, size, true};
     at += 8 + size + (size & 1);
   }
@@ -75,21 +74,21 @@ IoResult<PaletteRead> DecodeBmpPalette(const ByteSource& src, VGAPaletteType& pa
   if (h.size() < 18 || h[0] != 'B' || h[1] != 'M') return Refuse(src, "not a BMP picture");
   h.resize(54);
   // The information header starts with its own size.
-  const uint64_t hs = Le32(&h[14]);
+  const uint64_t hs = Get32(&h[14]);
   const bool core = hs == 12;  // the old OS/2 header: 16-bit sizes, 3-byte table entries
   if (hs < 12 || (hs > 12 && hs < 16)) return Refuse(src, "not a BMP picture");
   if (static_cast<uint64_t>(src.size) < 14 + hs) return Refuse(src, "header cut short");
   const uint32_t bits = Get16(&h[core ? 24 : 28]);
-  uint64_t count = hs >= 36 ? Le32(&h[46]) : 0;
+  uint64_t count = hs >= 36 ? Get32(&h[46]) : 0;
   if (count == 0 && bits >= 1 && bits <= 8) count = 1u << bits;
   count = std::min<uint64_t>(count, 256);
   uint64_t at = 14 + hs;
   // A 40-byte header with bit-field compression is followed by its masks.
-  if (hs == 40 && Le32(&h[30]) == 3) at += 12;
-  if (hs == 40 && Le32(&h[30]) == 6) at += 16;
+  if (hs == 40 && Get32(&h[30]) == 3) at += 12;
+  if (hs == 40 && Get32(&h[30]) == 6) at += 16;
   const unsigned size = core ? 3 : 4;
   // The pixels' offset, when given, bounds the table: some writers store fewer entries.
-  if (const uint64_t data = Le32(&h[10]); data != 0) {
+  if (const uint64_t data = Get32(&h[10]); data != 0) {
     if (data < at) return Refuse(src, "not a BMP picture");
     count = std::min<uint64_t>(count, (data - at) / size);
   }

@@ -13,14 +13,12 @@ namespace palread {
 
 IoResult<std::vector<uint8_t>> ReadSpan(const ByteSource& src, int64_t pos, size_t n) {
   std::vector<uint8_t> bytes(n);
-  auto got = src.Read(pos, bytes.data(), n);
-  if (!got.ok()) return got.error;
-  if (*got != n) return Refuse(src, "file ends too early");
+  if (auto r = ReadAt(src, pos, bytes.data(), n); !r.ok()) return r.error;
   return bytes;
 }
 
 IoResult<std::vector<uint8_t>> ReadAll(const ByteSource& src) {
-  if (src.size > (64 << 20)) return Refuse(src, "file too large");
+  if (static_cast<uint64_t>(src.size) > MaxWholeFileBytes) return Refuse(src, "file too large");
   return ReadSpan(src, 0, static_cast<size_t>(src.size));
 }
 

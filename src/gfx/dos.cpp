@@ -31,12 +31,13 @@ std::string IoError::Report() const {
   return "Runtime error " + std::to_string(Code()) + ": " + op + " " + file + ": " + Reason();
 }
 
-IoResult<std::vector<uint8_t>> ReadWholeFile(const std::string& path, size_t limit) {
+IoResult<std::vector<uint8_t>> ReadWholeFile(const std::string& path, size_t limit,
+                                             const char* tooLarge) {
   DosFile f;
   if (auto r = f.Open(path); !r.ok()) return r.error;
   auto size = f.Size();
   if (!size.ok()) return size.error;
-  if (static_cast<uint64_t>(*size) > limit) return IoError{"read", path, 0, "file too large"};
+  if (static_cast<uint64_t>(*size) > limit) return IoError{"read", path, 0, tooLarge};
   std::vector<uint8_t> bytes(static_cast<size_t>(*size));
   if (auto r = f.ReadExact(bytes.data(), bytes.size()); !r.ok()) return r.error;
   if (auto r = f.Close(); !r.ok()) return r.error;

@@ -53,7 +53,11 @@ struct IoResult {
 };
 
 // Whole-file helpers. Reading refuses files larger than limit bytes.
-IoResult<std::vector<uint8_t>> ReadWholeFile(const std::string& path, size_t limit = 64u << 20);
+constexpr size_t MaxWholeFileBytes = 64u << 20;
+// tooLarge is the reason given for a file over the limit.
+IoResult<std::vector<uint8_t>> ReadWholeFile(const std::string& path,
+                                             size_t limit = MaxWholeFileBytes,
+                                             const char* tooLarge = "file too large");
 
 // Saves a file as a user expects of an editor, whatever the name is:
 // - a symlink: the file it points to is saved and the link stays; a dangling link is refused;

@@ -13,10 +13,9 @@ IoResult<std::vector<ImageBlock>> DecodeObjectFile(const std::vector<uint8_t>& b
     if (blocks.size() == MaxFileObjects) return refuse("more than 256 objects");
     if (bytes.size() - pos < 4) return refuse(obj + " ends inside its header");
     const uint32_t w = Get16(&bytes[pos]) + 1u, h = Get16(&bytes[pos + 2]) + 1u;
-    auto fits = [](uint32_t n) { return n % 2 == 0 && n >= 2 && n <= MaxObjectSide; };
-    if (!fits(w) || !fits(h))
-      return refuse(obj + " is " + std::to_string(w) + " x " + std::to_string(h) +
-                    ": sides must be even, 2 to 64");
+    if (!ObjectSideFits(w) || !ObjectSideFits(h))
+      return refuse(obj + " is " + std::to_string(w) + " x " + std::to_string(h) + ": " +
+                    ObjectSideRule);
     const size_t len = ImageBytes(w, h);
     if (bytes.size() - pos < len) return refuse(obj + " is cut short");
     blocks.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(pos),
@@ -27,14 +26,15 @@ IoResult<std::vector<ImageBlock>> DecodeObjectFile(const std::vector<uint8_t>& b
 }
 
 IoResult<std::vector<ImageBlock>> ReadObjectFile(const std::string& path) {
-  auto bytes = ReadWholeFile(path, MaxObjectFileBytes);
-  if (!bytes.ok()) {
-    // Only the size refusal is put in the file's own terms; other reasons stand.
-    if (bytes.error.err == 0 && bytes.error.why == "file too large")
-      bytes.error.why = "more than 256 objects of 64 x 64";
-    return bytes.error;
-  }
+  auto bytes = ReadWholeFile(path, MaxObjectFileBytes, "more than 256 objects of 64 x 64");
+  if (!bytes.ok()) return bytes.error;
   return DecodeObjectFile(*bytes, path);
+}
+
+std::vector<uint8_t> EncodeObjectFile(const std::vector<ImageBlock>& blocks) {
+  std::vector<uint8_t> bytes;
+  for (const ImageBlock& b : blocks) bytes.insert(bytes.end(), b.begin(), b.end());
+  return bytes;
 }
 
 }  // namespace kyvo

@@ -13,6 +13,9 @@ namespace kyvo {
 constexpr size_t MaxFileObjects = 256;
 constexpr uint32_t MaxObjectSide = 64;
 constexpr uint32_t MaxObjectFileBytes = MaxFileObjects * (MaxObjectSide * MaxObjectSide + 6);
+// An object's width and height, and what a refusal of another says.
+constexpr bool ObjectSideFits(int64_t n) { return n % 2 == 0 && n >= 2 && n <= MaxObjectSide; }
+inline constexpr const char* ObjectSideRule = "sides must be even, 2 to 64";
 
 // Splits a whole object file into its blocks, each kept byte for byte, after checking all of
 // it: at least one block, none cut short, every side even and 2..64, at most 256 blocks.
@@ -22,5 +25,7 @@ IoResult<std::vector<ImageBlock>> DecodeObjectFile(const std::vector<uint8_t>& b
 // Reads a whole object file and decodes it; a file too long for 256 objects is refused
 // without being read.
 IoResult<std::vector<ImageBlock>> ReadObjectFile(const std::string& path);
+// The blocks back to back, as the editor saves its sequence.
+std::vector<uint8_t> EncodeObjectFile(const std::vector<ImageBlock>& blocks);
 
 }  // namespace kyvo
