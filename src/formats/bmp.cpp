@@ -296,4 +296,15 @@ IoResult<BmpPicture> ReadBmp(const ByteSource& src, int32_t maxW, int32_t maxH) 
   return pic;
 }
 
+IoResult<BmpPicture> ReadBmpFile(const std::string& path, int32_t maxW, int32_t maxH) {
+  DosFile f;
+  if (auto r = f.Open(path); !r.ok()) return r.error;
+  auto size = f.Size();
+  if (!size.ok()) return size.error;
+  auto pic = ReadBmp(FileSource(f, *size), maxW, maxH);
+  if (!pic.ok()) return pic;
+  if (auto r = f.Close(); !r.ok()) return r.error;
+  return pic;
+}
+
 }  // namespace kyvo

@@ -59,5 +59,8 @@ struct BmpPicture {
 // are refused before anything is allocated. Only failed reads are errors.
 IoResult<BmpPicture> ReadBmp(const ByteSource& src, int32_t maxW = MaxPictureW,
                              int32_t maxH = MaxPictureH);
+// ReadBmp of a file.
+IoResult<BmpPicture> ReadBmpFile(const std::string& path, int32_t maxW = MaxPictureW,
+                                 int32_t maxH = MaxPictureH);
 
 }  // namespace kyvo

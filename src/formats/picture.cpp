@@ -43,23 +43,22 @@ Picture FromBmp(BmpPicture&& bmp) {
 }  // namespace
 
 IoResult<Picture> ReadPicture(const std::string& path) {
-  DosFile f;
-  if (auto r = f.Open(path); !r.ok()) return r.error;
-  auto size = f.Size();
-  if (!size.ok()) return size.error;
   // Anything but a BMP goes to libpng, whose reason names what is wrong with a PNG.
   uint8_t sig[2] = {};
-  auto got = f.Read(sig, sizeof sig);
-  if (!got.ok()) return got.error;
-  if (*got < 2 || sig[0] != 'B' || sig[1] != 'M') {
+  {
+    DosFile f;
+    if (auto r = f.Open(path); !r.ok()) return r.error;
+    auto got = f.Read(sig, sizeof sig);
+    if (!got.ok()) return got.error;
     if (auto r = f.Close(); !r.ok()) return r.error;
+  }
+  if (sig[0] != 'B' || sig[1] != 'M') {
     auto bytes = ReadWholeFile(path);
     if (!bytes.ok()) return bytes.error;
     return DecodePng(*bytes, path);
   }
-  auto bmp = ReadBmp(FileSource(f, *size), MaxSheetSide, MaxSheetSide);
+  auto bmp = ReadBmpFile(path, MaxSheetSide, MaxSheetSide);
   if (!bmp.ok()) return bmp.error;
-  if (auto r = f.Close(); !r.ok()) return r.error;
   if (!bmp->refused.empty()) return IoError{"read", path, 0, bmp->refused};
   return FromBmp(std::move(*bmp));
 }

@@ -7,17 +7,6 @@
 
 namespace kyvo {
 
-static IoResult<BmpPicture> ReadBmpFile(const std::string& path) {
-  DosFile f;
-  if (auto r = f.Open(path); !r.ok()) return r.error;
-  auto size = f.Size();
-  if (!size.ok()) return size.error;
-  auto pic = ReadBmp(FileSource(f, *size));
-  if (!pic.ok()) return pic;
-  if (auto r = f.Close(); !r.ok()) return r.error;
-  return pic;
-}
-
 // Shows the picture upright at the top-left corner and moves a white frame of the object's
 // size over it with the mouse; a left click leaves the piece under it in the current object.
 // Pictures without a colour table have each pixel matched to the palette, whichever button.
