@@ -16,14 +16,14 @@ namespace {
 // One libpng write session; the rows come from fill(y, row).
 template <class Fill>
 void Encode(png_rw_ptr write, void* out, int w, int h, int colourType, Fill fill,
-            const uint8_t* dac, int transparent, size_t rowBytes) {
+            const uint8_t* dac, int transparent) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
     throw std::runtime_error("libpng cannot start");
   }
-  std::vector<uint8_t> row(rowBytes);
+  std::vector<uint8_t> row(static_cast<size_t>(w) * (colourType == PNG_COLOR_TYPE_RGB ? 3 : 1));
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
     throw std::runtime_error("cannot write the picture");
@@ -74,7 +74,7 @@ void WritePng(const std::string& path, const uint8_t* indices, const uint8_t* da
     }
   };
   try {
-    Encode(ToFile, f.get(), ScreenW, ScreenH, PNG_COLOR_TYPE_RGB, fill, dac, -1, ScreenW * 3);
+    Encode(ToFile, f.get(), ScreenW, ScreenH, PNG_COLOR_TYPE_RGB, fill, dac, -1);
   } catch (const std::runtime_error&) {
     throw std::runtime_error("cannot write " + path);
   }
@@ -88,7 +88,7 @@ std::vector<uint8_t> EncodeIndexedPng(int w, int h, const uint8_t* indices, cons
   auto fill = [&](int y, uint8_t* row) {
     std::copy_n(indices + static_cast<size_t>(y) * width, width, row);
   };
-  Encode(ToVector, &out, w, h, PNG_COLOR_TYPE_PALETTE, fill, dac, transparent, width);
+  Encode(ToVector, &out, w, h, PNG_COLOR_TYPE_PALETTE, fill, dac, transparent);
   return out;
 }
 

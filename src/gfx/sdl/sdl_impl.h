@@ -25,12 +25,12 @@ struct SdlMachine::Impl {
   // --- the window (sdl_window.cpp) ---
   SDL_Window* win = nullptr;
   View view;
-  Scaling scaling = Scaling::Whole;
   int realW = 0, realH = 0;  // the window's size as the display server has it
   // Full screen where no window manager does it: the window itself covers its display.
   bool ownFullscreen = false;
   SDL_Rect beforeFull{};
-  WindowSettings kept;  // what the next start restores; its place and size only while normal
+  // What the next start restores (the scaling always; its place and size only while normal).
+  WindowSettings kept;
 
   SDL_Surface* surf = nullptr;
   std::array<uint32_t, 256> rgb{};  // the DAC in XRGB8888

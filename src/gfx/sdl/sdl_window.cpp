@@ -35,7 +35,6 @@ bool OnADisplay(const WindowSettings& s) {
 
 bool SdlMachine::Impl::Create() {
   WindowSettings s = LoadWindowSettings();
-  scaling = s.scaling;
   SDL_Rect area;
   const int k = WholeFit(nullptr, 0, area);
   int w = ScreenW * k, h = ScreenH * k;
@@ -83,7 +82,6 @@ bool SdlMachine::Impl::Create() {
 }
 
 void SdlMachine::Impl::Destroy() {
-  kept.scaling = scaling;
   kept.fullscreen = Full();
   SaveWindowSettings(kept);
   SDL_DestroyWindow(win);
@@ -117,14 +115,14 @@ void SdlMachine::Impl::Geometry() {
 
 void SdlMachine::Impl::Fit(int w, int h) {
   const bool laidOut = !view.ColumnTaps().empty();
-  if (laidOut && w == view.winW && h == view.winH && scaling == view.scaling) return;
-  view.Layout(w, h, scaling);
+  if (laidOut && w == view.winW && h == view.winH && kept.scaling == view.scaling) return;
+  view.Layout(w, h, kept.scaling);
   redrawAll = true;
   WarpToDriver();  // the hidden OS pointer goes back under the drawn one
 }
 
 void SdlMachine::Impl::ToggleScaling() {
-  scaling = scaling == Scaling::Whole ? Scaling::Fit : Scaling::Whole;
+  kept.scaling = kept.scaling == Scaling::Whole ? Scaling::Fit : Scaling::Whole;
   Fit(view.winW, view.winH);
 }
 
