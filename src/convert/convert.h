@@ -22,6 +22,8 @@ void Report(const Failure& f);             // on standard error
 [[noreturn]] void Fail(const IoError& e);  // a file that could not be read
 [[noreturn]] void FailWrite(const IoError& e);
 void Warn(const std::string& what, const std::string& why);  // "kyvo-convert: warning: ..."
+// The warning for 8-bit levels that lost their low bits, if any did; levels names them.
+void WarnLostBits(const std::string& path, const PaletteRead& r, const std::string& levels);
 
 // Before the first of several files is written: each one's folder must be there, so that a
 // mistyped folder leaves no file of the set behind. Empty paths are skipped.

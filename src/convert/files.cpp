@@ -20,6 +20,12 @@ void Warn(const std::string& what, const std::string& why) {
   std::cerr << "kyvo-convert: warning: " << what << ": " << why << "\n";
 }
 
+void WarnLostBits(const std::string& path, const PaletteRead& r, const std::string& levels) {
+  if (r.changed > 0)
+    Warn(path, std::to_string(r.changed) + " of " + std::to_string(3 * r.count) + " " + levels +
+                   " lose their low bits on the way to 6 bits");
+}
+
 void CheckFolders(const std::vector<std::string>& outputs) {
   for (const std::string& path : outputs) {
     if (path.empty()) continue;

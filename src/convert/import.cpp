@@ -88,9 +88,7 @@ void Import(const ImportOptions& o) {
   if (pic.indexed) {
     if (!o.palette.empty()) Warn(o.palette, "not used: " + o.picture + " keeps its own indices");
     const PaletteRead r = FromLevels8(pic.palette, pal);
-    if (!o.paletteOut.empty() && r.changed > 0)
-      Warn(o.picture, std::to_string(r.changed) + " of " + std::to_string(3 * r.count) +
-                          " levels of its palette lose their low bits on the way to 6 bits");
+    if (!o.paletteOut.empty()) WarnLostBits(o.picture, r, "levels of its palette");
   } else {
     pal = ChosenPalette(o.palette);
   }

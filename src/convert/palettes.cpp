@@ -21,9 +21,7 @@ VGAPaletteType LoadPalette(const std::string& path, const PaletteFormat& format)
   VGAPaletteType pal{};
   auto r = ReadPaletteFile(path, format.read, pal);
   if (!r.ok()) Fail(r.error);
-  if (r->changed > 0)
-    Warn(path, std::to_string(r->changed) + " of " + std::to_string(3 * r->count) +
-                   " levels lose their low bits on the way to 6 bits");
+  WarnLostBits(path, *r, "levels");
   return pal;
 }
 
