@@ -46,12 +46,8 @@ done
 busy() {
   source "$top/tests/lib/xvfb.sh"
   xvfb_start
-  mkdir "$work/run"
-  printf '\0' >"$work/run/KYVO.CNF"
-  (cd "$work/run" && exec env "$@" "$build/kyvo" </dev/null >"$work/kyvo.out" 2>&1) &
-  kpid=$!
-  local wid scale t0 i y
-  wid=$(timeout 10 xdotool search --sync --name '^KYVO$' | head -n1) || fail "no window named KYVO"
+  kyvo_start "$@"
+  local scale t0 i y
   scale=$(($(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p') / 640))
   at() { echo $(($1 * scale + scale / 2)) $(($2 * scale + scale / 2)); }
   xdotool windowfocus --sync "$wid" key x sleep 0.5
@@ -63,9 +59,7 @@ busy() {
     for x in $(seq 250 5 400); do chain+=(mousemove --window "$wid" $(at "$x" "$y") sleep 0.01); done
     xdotool "${chain[@]}" mouseup 1 key plus sleep 0.2
   done
-  xdotool key Escape sleep 0.5 key y
-  wait "$kpid" || true
-  kpid=''
+  kyvo_quit
 }
 for shots in 0 1; do
   (busy KYVO_RECORD="$out/busy.kvs" KYVO_RECORD_SHOTS=$shots)

@@ -9,10 +9,7 @@ source "$(dirname "$0")/lib/xvfb.sh"
 
 xvfb_start
 # A window manager, for the window's close button (wmctrl -c asks it to close the window).
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wmpid=$!
-trap 'kill $wmpid 2>/dev/null; xvfb_cleanup' EXIT
-for _ in $(seq 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+openbox_start
 
 # Starts kyvo in directory $1 with the given environment; the driver dialog's answer comes
 # from standard input. Sets wid and scale.
@@ -27,15 +24,6 @@ start() {
   scale=$(($(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p') / 640))
   ((scale >= 1)) || fail "no scale"
   sleep 0.5
-}
-# Waits for kyvo to end; its exit code must be 0.
-ended() {
-  for _ in $(seq 100); do kill -0 "$kpid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$kpid" 2>/dev/null && fail "kyvo still runs after $1"
-  local code=0
-  wait "$kpid" || code=$?
-  kpid=''
-  ((code == 0)) || fail "kyvo ended with exit code $code after $1"
 }
 
 # The centre of screen pixel (x, y) in the window.
@@ -89,7 +77,7 @@ idle $((t0 + 58 - $(date +%s) > 0 ? t0 + 58 - $(date +%s) : 0))
 wmctrl -c KYVO; sleep 0.5                # the window's close button: "Quit?"
 click 573 461                            # NO
 key Escape; click 527 461                # "Quit?" again: YES
-ended "YES to Quit?"
+kyvo_ended "YES to Quit?"
 took=$(($(date +%s) - t0))
 ((took >= 60)) || fail "the session lasted $took s, less than a minute"
 [[ -s $work/run/SPRITE.KYV ]] || fail "the session saved no SPRITE.KYV"
@@ -137,7 +125,7 @@ diff=$(compare -metric AE "$work/killed.png" "$work/replayed-view.png" null: 2>&
 # --- a recording into a full disk: one line on standard error, the session goes on ---
 start "$work/full" KYVO_RECORD=/dev/full
 key x; key Escape; key y
-ended "y to Quit? with a full disk"
+kyvo_ended "y to Quit? with a full disk"
 [[ $(wc -l <"$work/kyvo.err") == 1 && $(cat "$work/kyvo.err") == *"/dev/full"* ]] ||
   fail "a full disk gave: $(cat "$work/kyvo.err")"
 

@@ -17,18 +17,15 @@ steps=(
   "drag 250 115 290 115"  # a stroke along the view's top row of cells
   "key Esc"               # asks "Quit?"
 )
-mkdir "$work/play" "$work/run"
+mkdir "$work/play"
 printf '\0' >"$work/play/KYVO.CNF"
-printf '\0' >"$work/run/KYVO.CNF"
 for i in "${!steps[@]}"; do
   printf '%s\nwait\nshot %s/want%d.png\n' "${steps[$i]}" "$work" "$i"
 done >"$work/steps.txt"
 echo "key y" >>"$work/steps.txt"
 "$build/kyvo-play" --cwd "$work/play" "$work/steps.txt" >/dev/null || fail "kyvo-play failed"
 
-(cd "$work/run" && exec "$build/kyvo" </dev/null >"$work/kyvo.out" 2>&1) &
-kpid=$!
-wid=$(timeout 10 xdotool search --sync --name '^KYVO$' | head -n1) || fail "no window named KYVO"
+kyvo_start
 size=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
 read -r width height <<<"$size"
 scale=$((width / 640))
@@ -90,13 +87,5 @@ used=$(($(cputicks) - before))
 
 # y answers "Quit?": the program fades out and ends.
 xdotool key y
-for _ in $(seq 100); do
-  kill -0 "$kpid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$kpid" 2>/dev/null && fail "kyvo still runs 10 s after y to Quit?"
-code=0
-wait "$kpid" || code=$?
-kpid=''
-((code == 0)) || fail "kyvo ended with exit code $code"
+kyvo_ended "y to Quit?"
 echo "smoke_window: ok (scale $scale)"

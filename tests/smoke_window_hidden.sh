@@ -7,11 +7,7 @@ build=$(cd "${1:?usage: smoke_window_hidden.sh BUILD_DIR}" && pwd)
 source "$(dirname "$0")/lib/xvfb.sh"
 
 xvfb_start
-mkdir "$work/run"
-printf '\0' >"$work/run/KYVO.CNF"
-(cd "$work/run" && exec "$build/kyvo" </dev/null >"$work/kyvo.out" 2>&1) &
-kpid=$!
-wid=$(timeout 10 xdotool search --sync --name '^KYVO$' | head -n1) || fail "no window named KYVO"
+kyvo_start
 read -r width _ < <(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
 scale=$((width / 640))
 root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
