@@ -7,11 +7,8 @@ kc="$(cd "$1" && pwd)/kyvo-convert"
 here=$(cd "$(dirname "$0")" && pwd)
 data="$here/data"
 py() { python3 "$here/lib/convert_check.py" "$@"; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$here/lib/check.sh"
 cd "$work"
-fail=0
-check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; fi; }
 # run CODE CMD...: the exit code and one line on standard error when CODE is not 0.
 run() {
   local want=$1

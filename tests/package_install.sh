@@ -15,8 +15,7 @@ check "metadata valid" 'appstreamcli validate --no-net "$p"/share/metainfo/*.met
 check "installed kyvo-play runs a script" 'play_runs "$p/bin/kyvo-play"'
 
 # The installed launcher starts the installed editor.
-env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER HOME="$work/home" XDG_DOCUMENTS_DIR= \
-  PATH=/usr/bin:/bin "$p/bin/kyvo-launch" </dev/null
+no_display HOME="$work/home" XDG_DOCUMENTS_DIR= PATH=/usr/bin:/bin "$p/bin/kyvo-launch"
 check "installed launcher runs the installed editor" \
   'grep -qx "ERROR: Graphics driver not installed!" "$work/home/KYVO/KYVO.LOG"'
 exit $fail
