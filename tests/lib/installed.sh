@@ -2,13 +2,11 @@
 # and a short run of its kyvo-play.
 source "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 
-# The files of an installation, relative to its prefix, one a line and sorted;
-# kyvo-convert's only where the build made it.
+# The files of an installation, relative to its prefix, one a line and sorted.
 installed_files() {
-  local build=$1 programs=(kyvo kyvo-play kyvo-launch) p s
-  [ -x "$build/kyvo-convert" ] && programs+=(kyvo-convert)
+  local p s
   {
-    for p in "${programs[@]}"; do
+    for p in kyvo kyvo-play kyvo-convert kyvo-launch; do
       echo "bin/$p"
       echo "share/man/man1/$p.1.gz"
     done
