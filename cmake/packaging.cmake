@@ -100,10 +100,3 @@ file; and edits, loads and saves palettes.
 kyvo-play runs the same editor headless from a script of input steps and
 writes screenshots, for tests and for reproducing a session.")
 include(CPack)
-
-# Packaging tests check installations, not memory: the sanitizer run leaves them out.
-if(KYVO_TESTS)
-  foreach(t package_install package_deb)
-    set_tests_properties(${t} PROPERTIES LABELS package)
-  endforeach()
-endif()
