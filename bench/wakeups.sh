@@ -18,8 +18,6 @@ build=$(cd "$build" && pwd)
 source "$top/tests/lib/xvfb.sh"
 
 hz=$(getconf CLK_TCK)
-wakeups() { cat /proc/"$1"/task/*/status | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n }'; }
-cputicks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 row() { printf '%-22s %12s %26s\n' "$@"; }
 
 # rest NAME PID: the wake-ups of PID left alone for $seconds, after a moment to settle.

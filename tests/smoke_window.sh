@@ -78,11 +78,10 @@ done
 kill -0 "$kpid" 2>/dev/null || fail "kyvo ended early"
 
 # Left alone, the busy-polling program must sleep: CPU time (clock ticks) over 4 s.
-cputicks() { awk '{ print $14 + $15 }' "/proc/$kpid/stat"; }
 sleep 0.3
-before=$(cputicks)
+before=$(cputicks "$kpid")
 sleep 4
-used=$(($(cputicks) - before))
+used=$(($(cputicks "$kpid") - before))
 ((used * 100 <= 3 * 4 * $(getconf CLK_TCK))) || fail "idle kyvo used $used clock ticks in 4 s"
 
 # y answers "Quit?": the program fades out and ends.

@@ -65,3 +65,8 @@ kyvo_quit() {
   xdotool windowfocus --sync "$wid" key Escape sleep 0.3 key y
   kyvo_ended "y to Quit?"
 }
+
+# What /proc tells of process $1: the wake-ups of all its threads (voluntary context switches)
+# and its CPU time (user + system, in clock ticks).
+wakeups() { cat /proc/"$1"/task/*/status | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n }'; }
+cputicks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
