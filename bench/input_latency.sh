@@ -32,9 +32,8 @@ log=$work/latency.log presents=$work/presents.log
 : >"$log"
 kyvo_start KYVO_LATENCY_LOG="$log" KYVO_PRESENT_LOG="$presents" LD_PRELOAD="$work/shim.so"
 sleep 1  # past the fade-in, full screen granted
-read -r W H <<<"$(window_size "$wid")"
-view_layout "$W" "$H" "$scaling"
-echo "window ${W}x$H, $scaling scaling: the picture ${view_w}x$view_h"
+view_window "$wid" "$scaling"
+echo "window ${view_W}x$view_H, $scaling scaling: the picture ${view_w}x$view_h"
 at() { xdotool mousemove --window "$wid" $(view_at "$1" "$2"); }
 now() { date +%s%N; }
 # Waits for the shim's next line; prints wall-clock ms since $1 and the SDL-timestamp ms.

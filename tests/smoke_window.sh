@@ -6,6 +6,7 @@
 set -euo pipefail
 build=$(cd "${1:?usage: smoke_window.sh BUILD_DIR}" && pwd)
 source "$(dirname "$0")/lib/xvfb.sh"
+source "$(dirname "$0")/lib/view.sh"
 
 xvfb_start
 
@@ -26,10 +27,9 @@ echo "key y" >>"$work/steps.txt"
 "$build/kyvo-play" --cwd "$work/play" "$work/steps.txt" >/dev/null || fail "kyvo-play failed"
 
 kyvo_start
-size=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-read -r width height <<<"$size"
-scale=$((width / 640))
-((scale >= 1 && width == 640 * scale && height == 480 * scale)) || fail "window is ${width}x$height"
+view_window "$wid" whole
+scale=$view_k
+((view_W == view_w && view_H == view_h)) || fail "window is ${view_W}x$view_H"
 
 # The memory figure in the status bar is the real machine's: it is left out of the comparison.
 mask=(-fill black -draw "rectangle $((470 * scale)),$((2 * scale)) $((600 * scale - 1)),$((17 * scale - 1))")
@@ -50,20 +50,18 @@ expect() {
   fail "after '$2' the window differs from kyvo-play in $diff pixels (see $build/smoke_window-failed)"
 }
 
-# The centre of screen pixel (x, y) in the window.
-at() { echo $(($1 * scale + scale / 2)) $(($2 * scale + scale / 2)); }
 act() {
   local verb=$1 x
   shift
   case $verb in
-    move) xdotool mousemove --window "$wid" $(at "$1" "$2") ;;
+    move) xdotool mousemove --window "$wid" $(view_at "$1" "$2") ;;
     # As a hand does, the pointer arrives before the click (a program that polls draws the
     # pointer, then reads the button).
-    click) xdotool mousemove --window "$wid" $(at "$1" "$2") sleep 0.1 click 1 ;;
+    click) xdotool mousemove --window "$wid" $(view_at "$1" "$2") sleep 0.1 click 1 ;;
     drag)  # horizontal, one pixel at a time, slowly enough for every cell to be seen
       [[ $2 == "$4" ]] || fail "only horizontal drags"
-      local chain=(mousemove --window "$wid" $(at "$1" "$2") mousedown 1 sleep 0.05)
-      for ((x = $1 + 1; x <= $3; x++)); do chain+=(mousemove --window "$wid" $(at "$x" "$2") sleep 0.01); done
+      local chain=(mousemove --window "$wid" $(view_at "$1" "$2") mousedown 1 sleep 0.05)
+      for ((x = $1 + 1; x <= $3; x++)); do chain+=(mousemove --window "$wid" $(view_at "$x" "$2") sleep 0.01); done
       xdotool "${chain[@]}" mouseup 1 ;;
     key) xdotool windowfocus --sync "$wid" key "${1/#Esc/Escape}" ;;
     *) fail "unknown step $verb" ;;

@@ -36,6 +36,12 @@ window_size() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 
 window_place() {
   xwininfo -id "$1" | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 } END { print x, y }'
 }
+# view_window WID whole|fit: view_layout for the window's size now (view_W view_H).
+view_window() {
+  local W H
+  read -r W H <<<"$(window_size "$1")"
+  view_layout "$W" "$H" "$2"
+}
 
 # view_expected WANT OUT: kyvo-play's 640 x 480 shot as the window should show it in the
 # current layout. Fit scaling is the sharp first scaling by view_k, then linear filtering.
