@@ -18,37 +18,16 @@ steps=(
   "drag 250 115 290 115"  # a stroke along the view's top row of cells
   "key Esc"               # asks "Quit?"
 )
-mkdir "$work/play"
-printf '\0' >"$work/play/KYVO.CNF"
-for i in "${!steps[@]}"; do
-  printf '%s\nwait\nshot %s/want%d.png\n' "${steps[$i]}" "$work" "$i"
-done >"$work/steps.txt"
-echo "key y" >>"$work/steps.txt"
-"$build/kyvo-play" --cwd "$work/play" "$work/steps.txt" >/dev/null || fail "kyvo-play failed"
+view_shots "$(
+  for i in "${!steps[@]}"; do
+    printf '%s\nwait\nshot %s/want%d.png\n' "${steps[$i]}" "$work" "$i"
+  done
+  echo "key y"
+)"
 
 kyvo_start
 view_window "$wid" whole
-scale=$view_k
 ((view_W == view_w && view_H == view_h)) || fail "window is ${view_W}x$view_H"
-
-# The memory figure in the status bar is the real machine's: it is left out of the comparison.
-mask=(-fill black -draw "rectangle $((470 * scale)),$((2 * scale)) $((600 * scale - 1)),$((17 * scale - 1))")
-
-# Waits until the window shows the expected screen scaled up pixel for pixel.
-expect() {
-  convert "$1" -sample "$((100 * scale))%" "${mask[@]}" "$work/want.png"
-  local diff=''
-  for _ in $(seq 50); do
-    import -window "$wid" "$work/shot.png"
-    convert "$work/shot.png" "${mask[@]}" "$work/got.png"
-    diff=$(compare -metric AE "$work/got.png" "$work/want.png" null: 2>&1 || true)
-    [[ $diff == 0 ]] && return 0
-    sleep 0.2
-  done
-  mkdir -p "$build/smoke_window-failed"
-  cp "$work/shot.png" "$work/want.png" "$build/smoke_window-failed/"
-  fail "after '$2' the window differs from kyvo-play in $diff pixels (see $build/smoke_window-failed)"
-}
 
 act() {
   local verb=$1 x
@@ -70,7 +49,8 @@ act() {
 
 for i in "${!steps[@]}"; do
   act ${steps[$i]}
-  expect "$work/want$i.png" "${steps[$i]}"
+  # The window shows the expected screen scaled up pixel for pixel.
+  view_expect "$wid" "$work/want$i.png" "after '${steps[$i]}'"
 done
 (($(identify -format %k "$work/got.png") > 1)) || fail "the window is one flat colour"
 kill -0 "$kpid" 2>/dev/null || fail "kyvo ended early"
@@ -85,4 +65,4 @@ used=$(($(cputicks "$kpid") - before))
 # y answers "Quit?": the program fades out and ends.
 xdotool key y
 kyvo_ended "y to Quit?"
-echo "smoke_window: ok (scale $scale)"
+echo "smoke_window: ok (scale $view_k)"
