@@ -45,6 +45,10 @@ class TempDir {
     std::ifstream f(File(name), std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
   }
+  std::string Text(const std::string& name) const {
+    const std::vector<uint8_t> b = Read(name);
+    return std::string(b.begin(), b.end());
+  }
   std::filesystem::path path, old;
 };
 
