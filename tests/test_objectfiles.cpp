@@ -200,9 +200,7 @@ TEST(ObjectFile, AListedFileThatBecameAFifoIsRefusedAtOnce) {
     m.Load("key x\nwait 50\nkey l\nwait 50\n" + Files::PickRow(3) +
            "\ndump box\nkey Enter\nwait 50\nkey Esc\nkey y");
     EXPECT_EQ(k.Run(), 0);
-    // The message's second line, centred.
-    EXPECT_EQ(test::ReadText(test::ReadDump("box").data(), 252, 227, 17, k.Black),
-              "Cannot load X.KYV");
+    EXPECT_EQ(test::MessageLine(test::ReadDump("box").data(), 17, k.Black), "Cannot load X.KYV");
     EXPECT_EQ(k.ObjectCount(), 1);
   };
   EXPECT_TRUE(test::EndsWithin(std::chrono::seconds(1), load));

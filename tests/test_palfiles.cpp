@@ -93,9 +93,9 @@ TEST(LoadPalette, ALongPathIsShortenedFromTheLeftInTheMessage) {
   const std::string name = e.s.dir.File(dir + "/SHORT.SVP");
   VGAPaletteType pal = Marked();
   EXPECT_TRUE(e.Do("wait\ndump box\nkey Enter", [&] { LoadChosenPalette(e.k, name, pal); }));
-  // The second line of three, centred: 74 characters from x 24, in Black.
+  // The message line: its words, then the path's last 60 characters.
   const auto box = test::ReadDump(e.s.dir.File("box"));
-  EXPECT_EQ(test::ReadText(box.data(), 24, 227, 74, e.k.Black),
+  EXPECT_EQ(test::MessageLine(box.data(), 74, e.k.Black),
             "Cannot load .." + name.substr(name.size() - 60));
   EXPECT_EQ(pal, Marked());
 }
