@@ -54,13 +54,15 @@ add_custom_command(
   DEPENDS kyvo-play ${PKG}/screenshot.play ${PKG}/icon/KYVO.KYV
   COMMENT "Screenshot for the AppStream metadata")
 
-# One target owns the generated files; the window's library waits for it, so the
-# Makefile generators never make them twice at once.
-add_custom_target(kyvo-data ALL
-  DEPENDS ${ICON_PNGS} ${WINDOW_ICON_CPP} ${MAN_PAGES} ${CMAKE_BINARY_DIR}/changelog.gz
-          ${SHOT_DIR}/kyvo-screenshot.png)
+# One target owns the icon files; the window's library (which compiles the window's icon) and
+# kyvo-data wait for it, so the Makefile generators never make them twice at once. The window
+# waits for nothing else: the pages, the changelog and the screenshot are kyvo-data's.
+add_custom_target(kyvo-icon-files DEPENDS ${ICON_PNGS} ${WINDOW_ICON_CPP})
 target_sources(kyvosdl PRIVATE ${WINDOW_ICON_CPP})
-add_dependencies(kyvosdl kyvo-data)
+add_dependencies(kyvosdl kyvo-icon-files)
+add_custom_target(kyvo-data ALL
+  DEPENDS ${MAN_PAGES} ${CMAKE_BINARY_DIR}/changelog.gz ${SHOT_DIR}/kyvo-screenshot.png)
+add_dependencies(kyvo-data kyvo-icon-files)
 
 install(TARGETS ${PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS ${PKG}/kyvo-launch DESTINATION ${CMAKE_INSTALL_BINDIR})
