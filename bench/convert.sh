@@ -8,19 +8,13 @@ set -euo pipefail
 build=$(cd "${1:?usage: bench/convert.sh BUILD_DIR [RUNS]}" && pwd)
 runs=${2:-9}
 kc=$build/kyvo-convert
+lib=$(cd "$(dirname "$0")/../tests/lib" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
 # 256 objects of 64 x 64 with every index in use.
-python3 -c "
-import struct
-out = b''
-for k in range(256):
-    out += struct.pack('<HH', 63, 63)
-    out += bytes((k * 37 + x * 3 + y * 5 + (x * y >> 3)) % 256 for y in range(64) for x in range(64))
-    out += b'\0\0'
-open('objects.kyv', 'wb').write(out)"
+python3 "$lib/convert_check.py" make-full-kyv objects.kyv
 
 # median_ms CMD...: runs it $runs times, prints the median in milliseconds.
 median_ms() {

@@ -28,18 +28,12 @@ else
   xvfb_start
 fi
 
-mkdir "$work/run"
-printf '\0' >"$work/run/KYVO.CNF"
 log=$work/latency.log presents=$work/presents.log
 : >"$log"
-(cd "$work/run" && KYVO_LATENCY_LOG=$log KYVO_PRESENT_LOG=$presents LD_PRELOAD=$work/shim.so \
-  exec "$build/kyvo" </dev/null >"$work/kyvo.out" 2>&1) &
-kpid=$!
-wid=$(timeout 10 xdotool search --sync --name '^KYVO$' | head -n1) || fail "no window named KYVO"
+kyvo_start KYVO_LATENCY_LOG="$log" KYVO_PRESENT_LOG="$presents" LD_PRELOAD="$work/shim.so"
 sleep 1  # past the fade-in, full screen granted
-read -r W H <<<"$(window_size "$wid")"
-view_layout "$W" "$H" "$scaling"
-echo "window ${W}x$H, $scaling scaling: the picture ${view_w}x$view_h"
+view_window "$wid" "$scaling"
+echo "window ${view_W}x$view_H, $scaling scaling: the picture ${view_w}x$view_h"
 at() { xdotool mousemove --window "$wid" $(view_at "$1" "$2"); }
 now() { date +%s%N; }
 # Waits for the shim's next line; prints wall-clock ms since $1 and the SDL-timestamp ms.
@@ -72,13 +66,7 @@ for ((i = 0; i < pairs; i++)); do
   xdotool mouseup 1
   sleep 0.05
 done
-xdotool key Escape
-sleep 0.3
-xdotool key y
-for _ in $(seq 50); do
-  kill -0 "$kpid" 2>/dev/null || break
-  sleep 0.1
-done
+kyvo_quit
 
 stats() {
   awk -v k="$1" -v f="$2" '$1 == k { print $f }' "$work/results" | sort -n |

@@ -45,27 +45,21 @@ done
 # A minute of busy editing: strokes across the view, tool and mode buttons, colour keys.
 busy() {
   source "$top/tests/lib/xvfb.sh"
+  source "$top/tests/lib/view.sh"
   xvfb_start
-  mkdir "$work/run"
-  printf '\0' >"$work/run/KYVO.CNF"
-  (cd "$work/run" && exec env "$@" "$build/kyvo" </dev/null >"$work/kyvo.out" 2>&1) &
-  kpid=$!
-  local wid scale t0 i y
-  wid=$(timeout 10 xdotool search --sync --name '^KYVO$' | head -n1) || fail "no window named KYVO"
-  scale=$(($(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p') / 640))
-  at() { echo $(($1 * scale + scale / 2)) $(($2 * scale + scale / 2)); }
+  kyvo_start "$@"
+  local t0 i y
+  view_window "$wid" whole
   xdotool windowfocus --sync "$wid" key x sleep 0.5
   t0=$(date +%s)
   for ((i = 0; $(date +%s) - t0 < 60; i++)); do
     y=$((115 + 10 * (i % 16)))
-    local chain=(mousemove --window "$wid" $(at 40 $((130 + 25 * (i % 2)))) sleep 0.1 click 1 sleep 0.1
-                 mousemove --window "$wid" $(at 245 "$y") mousedown 1)
-    for x in $(seq 250 5 400); do chain+=(mousemove --window "$wid" $(at "$x" "$y") sleep 0.01); done
+    local chain=(mousemove --window "$wid" $(view_at 40 $((130 + 25 * (i % 2)))) sleep 0.1 click 1 sleep 0.1
+                 mousemove --window "$wid" $(view_at 245 "$y") mousedown 1)
+    for x in $(seq 250 5 400); do chain+=(mousemove --window "$wid" $(view_at "$x" "$y") sleep 0.01); done
     xdotool "${chain[@]}" mouseup 1 key plus sleep 0.2
   done
-  xdotool key Escape sleep 0.5 key y
-  wait "$kpid" || true
-  kpid=''
+  kyvo_quit
 }
 for shots in 0 1; do
   (busy KYVO_RECORD="$out/busy.kvs" KYVO_RECORD_SHOTS=$shots)

@@ -16,10 +16,9 @@ build=${1:-$top/build} seconds=${2:-10}
 command -v mtpaint >/dev/null || { echo "wakeups: mtpaint is not installed (apt-get install mtpaint)" >&2; exit 2; }
 build=$(cd "$build" && pwd)
 source "$top/tests/lib/xvfb.sh"
+source "$top/tests/lib/view.sh"
 
 hz=$(getconf CLK_TCK)
-wakeups() { cat /proc/"$1"/task/*/status | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n }'; }
-cputicks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 row() { printf '%-22s %12s %26s\n' "$@"; }
 
 # rest NAME PID: the wake-ups of PID left alone for $seconds, after a moment to settle.
@@ -55,16 +54,16 @@ row "" "wake-ups/${seconds}s" "CPU under mouse motion"
 xvfb_start
 
 kyvo_start
-at() { echo $(($1 * 2 + 1)) $(($2 * 2 + 1)); }  # screen pixel to window: scale 2 here
+view_window "$wid" whole
 rest "kyvo size dialog" "$kpid"
 xdotool windowfocus --sync "$wid" key x
 rest "kyvo main loop" "$kpid"
-motion "kyvo main loop" "$kpid" "$wid" 300 40 672 680  # the magnified view, 16 x 16 at zoom 10
-xdotool mousemove --window "$wid" $(at 320 440) key s
+motion "kyvo main loop" "$kpid" "$wid" $(view_at 150 20) $((336 * view_k)) $((340 * view_k))  # the magnified view, 16 x 16 at zoom 10
+xdotool mousemove --window "$wid" $(view_at 320 440) key s
 rest "kyvo text field" "$kpid"
 xdotool key Escape Escape
 rest "kyvo Quit? box" "$kpid"
-xdotool key n sleep 0.3 mousemove --window "$wid" $(at 55 464) sleep 0.2 click 1
+xdotool key n sleep 0.3 mousemove --window "$wid" $(view_at 55 464) sleep 0.2 click 1
 rest "kyvo palette editor" "$kpid"
 xdotool key c sleep 0.3 key l
 rest "kyvo file selector" "$kpid"

@@ -3,6 +3,8 @@
 include(GNUInstallDirs)
 set(KYVO_APPSTREAM_ID example.kyvo.kyvo)
 set(PKG ${CMAKE_SOURCE_DIR}/packaging)
+# The built programs; each of them and the launcher has a manual page.
+set(PROGRAMS kyvo kyvo-play kyvo-convert)
 
 # The icon's source is a KYVO object file: PNGs and the window's icon are made from it.
 add_executable(kyvo-icons src/icons.cpp)
@@ -22,8 +24,9 @@ add_custom_command(
 # Manual pages from scdoc.
 find_program(SCDOC scdoc REQUIRED)
 set(MAN_DIR ${CMAKE_BINARY_DIR}/man)
+# MAN_PAGES: the compressed pages, made beside the plain ones.
 set(MAN_PAGES)
-foreach(page kyvo kyvo-play kyvo-launch kyvo-convert)
+foreach(page ${PROGRAMS} kyvo-launch)
   set(out ${MAN_DIR}/${page}.1)
   add_custom_command(
     OUTPUT ${out} ${out}.gz
@@ -32,7 +35,7 @@ foreach(page kyvo kyvo-play kyvo-launch kyvo-convert)
             -DVERSION=${PROJECT_VERSION} -P ${CMAKE_SOURCE_DIR}/cmake/manpage.cmake
     DEPENDS ${PKG}/man/${page}.1.scd ${CMAKE_SOURCE_DIR}/cmake/manpage.cmake
     COMMENT "Manual page ${page}(1)")
-  list(APPEND MAN_PAGES ${out})
+  list(APPEND MAN_PAGES ${out}.gz)
 endforeach()
 
 add_custom_command(
@@ -51,23 +54,19 @@ add_custom_command(
   DEPENDS kyvo-play ${PKG}/screenshot.play ${PKG}/icon/KYVO.KYV
   COMMENT "Screenshot for the AppStream metadata")
 
-# One target owns the generated files; the window's library waits for it, so the
-# Makefile generators never make them twice at once.
-add_custom_target(kyvo-data ALL
-  DEPENDS ${ICON_PNGS} ${WINDOW_ICON_CPP} ${MAN_PAGES} ${CMAKE_BINARY_DIR}/changelog.gz
-          ${SHOT_DIR}/kyvo-screenshot.png)
+# One target owns the icon files; the window's library (which compiles the window's icon) and
+# kyvo-data wait for it, so the Makefile generators never make them twice at once. The window
+# waits for nothing else: the pages, the changelog and the screenshot are kyvo-data's.
+add_custom_target(kyvo-icon-files DEPENDS ${ICON_PNGS} ${WINDOW_ICON_CPP})
 target_sources(kyvosdl PRIVATE ${WINDOW_ICON_CPP})
-add_dependencies(kyvosdl kyvo-data)
+add_dependencies(kyvosdl kyvo-icon-files)
+add_custom_target(kyvo-data ALL
+  DEPENDS ${MAN_PAGES} ${CMAKE_BINARY_DIR}/changelog.gz ${SHOT_DIR}/kyvo-screenshot.png)
+add_dependencies(kyvo-data kyvo-icon-files)
 
-set(PROGRAMS kyvo kyvo-play)
-if(TARGET kyvo-convert)
-  list(APPEND PROGRAMS kyvo-convert)
-endif()
 install(TARGETS ${PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(PROGRAMS ${PKG}/kyvo-launch DESTINATION ${CMAKE_INSTALL_BINDIR})
-foreach(page ${PROGRAMS} kyvo-launch)
-  install(FILES ${MAN_DIR}/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-endforeach()
+install(FILES ${MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PKG}/kyvo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PKG}/kyvo.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo
         RENAME ${KYVO_APPSTREAM_ID}.metainfo.xml)
@@ -103,10 +102,3 @@ file; and edits, loads and saves palettes.
 kyvo-play runs the same editor headless from a script of input steps and
 writes screenshots, for tests and for reproducing a session.")
 include(CPack)
-
-# Packaging tests check installations, not memory: the sanitizer run leaves them out.
-if(KYVO_TESTS)
-  foreach(t package_install package_deb)
-    set_tests_properties(${t} PROPERTIES LABELS package)
-  endforeach()
-endif()

@@ -7,11 +7,8 @@ kc="$(cd "$1" && pwd)/kyvo-convert"
 here=$(cd "$(dirname "$0")" && pwd)
 data="$here/data"
 py() { python3 "$here/lib/convert_check.py" "$@"; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$here/lib/check.sh"
 cd "$work"
-fail=0
-check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; fi; }
 # run CODE CMD...: the exit code and one line on standard error when CODE is not 0.
 run() {
   local want=$1
@@ -86,12 +83,7 @@ check "a frame list frame that is no object" 'printf "{\"frames\":[{\"frame\":{\
 check "a frame list that is no JSON" 'bad 1 "not a frame list" "$kc" import mixed.png -o x.kyv --data mixed.png'
 check "grid and frame list together" 'bad 2 "excludes" "$kc" import mixed.png -o x.kyv --grid 2x2 --data mixed.json'
 check "mixed sizes come back at the cell size" 'run 0 "$kc" import mixed.png -o mixed-back.kyv --grid 32x64 --skip-empty 0 --palette-out mixed.gpl && py check-import mixed-back.kyv mixed.png mixed.gpl 32x64 0 0 0'
-python3 -c "
-import struct
-out = b''
-for k in range(256):
-    out += struct.pack('<HH', 63, 63) + bytes((k + x + y) % 256 for y in range(64) for x in range(64)) + b'\0\0'
-open('full.kyv', 'wb').write(out)"
+py make-full-kyv full.kyv
 check "256 objects of 64 x 64" 'run 0 "$kc" export full.kyv -o full.png && run 0 "$kc" import full.png -o full-back.kyv --grid 64x64 && cmp full.kyv full-back.kyv'
 check "first and count" 'run 0 "$kc" import full.png -o part.kyv --grid 64x64 --first 10 --count 3 && cmp part.kyv <(head -c $((13 * 4102)) full.kyv | tail -c $((3 * 4102)))'
 

@@ -78,7 +78,6 @@ ssize_t pwrite(int fd, const void* buf, size_t n, off_t at) {
   PASS_ON(pwrite, PathOf(fd), fd, buf, n, at);
 }
 int fsync(int fd) { PASS_ON(fsync, PathOf(fd), fd); }
-int close(int fd) { PASS_ON(close, PathOf(fd), fd); }
 int fchmod(int fd, mode_t mode) noexcept { PASS_ON(fchmod, PathOf(fd), fd, mode); }
 int fchown(int fd, uid_t uid, gid_t gid) noexcept { PASS_ON(fchown, PathOf(fd), fd, uid, gid); }
 int ftruncate(int fd, off_t len) noexcept { PASS_ON(ftruncate, PathOf(fd), fd, len); }

@@ -10,7 +10,7 @@ class FailCall {
  public:
   // The nth call (from 1) of fn on a file whose path starts with `under`, counted from now,
   // fails with err. fn is one of read, write, pwrite, fsync, fchmod, fchown, ftruncate,
-  // fallocate, rename, close.
+  // fallocate, rename.
   FailCall(std::string fn, int nth, int err, std::string under);
   ~FailCall();
   FailCall(const FailCall&) = delete;

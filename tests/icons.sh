@@ -5,13 +5,11 @@ set -u
 build=$1
 top=$(cd "$(dirname "$0")/.." && pwd)
 src=$top/packaging/icon
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
+source "$top/tests/lib/check.sh"
 
 "$build/kyvo-play" --cwd "$work" --env PATH= "$src/draw-icon.play" -- /C >/dev/null
 for f in KYVO.KYV KYVO.SVP; do
-  cmp -s "$work/$f" "$src/$f" || { echo "FAIL: draw-icon.play no longer makes $f"; fail=1; }
+  check "draw-icon.play no longer makes $f" 'cmp -s "$work/$f" "$src/$f"'
 done
 
 # The RGBA bytes, one pixel a line, that object OBJ (0 or 1) scaled to SIZE must give:
@@ -46,5 +44,5 @@ done
 # The window's icon: the 64-pixel one, as RGBA bytes in the generated source.
 grep -o '[0-9]*,[0-9]*,[0-9]*,[0-9]*,' "$build/generated/window_icon.cpp" | tr ',' ' ' |
   sed 's/ $//' >"$work/window.txt"
-diff -q <(expected 1 64) "$work/window.txt" >/dev/null || { echo "FAIL: window icon"; fail=1; }
+check "window icon" 'diff -q <(expected 1 64) "$work/window.txt" >/dev/null'
 exit $fail

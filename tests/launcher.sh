@@ -4,10 +4,7 @@
 set -u
 build=$1
 top=$(cd "$(dirname "$0")/.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
-check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; fi; }
+source "$top/tests/lib/check.sh"
 byte() { od -An -tu1 "$1" | tr -d ' \n'; }
 
 # The launcher finds the editor beside itself.
@@ -15,14 +12,12 @@ mkdir "$work/bin"
 cp "$top/packaging/kyvo-launch" "$work/bin/"
 ln -s "$build/kyvo" "$work/bin/kyvo"
 launch="$work/bin/kyvo-launch"
-# No display, and no terminal for a driver question.
-run() { env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER "$@" </dev/null; }
 
 # A documents folder whose name holds blanks, quotes and a dollar sign.
 home="$work/home"
 docs="$home/My \"Docs\" it's \$HOME"
 mkdir -p "$docs"
-run HOME="$home" XDG_DOCUMENTS_DIR="$docs" PATH=/usr/bin:/bin "$launch"; rc=$?
+no_display HOME="$home" XDG_DOCUMENTS_DIR="$docs" PATH=/usr/bin:/bin "$launch"; rc=$?
 dir="$docs/KYVO"
 check "no display ends with 1" '[ $rc -eq 1 ]'
 check "folder made in the documents folder" '[ -d "$dir" ]'
@@ -31,36 +26,36 @@ check "log holds the driver error" 'grep -qx "ERROR: Graphics driver not install
 
 # An existing KYVO.CNF is kept; the log grows.
 printf '\001' >"$dir/KYVO.CNF"
-run HOME="$home" XDG_DOCUMENTS_DIR="$docs" PATH=/usr/bin:/bin "$launch"
+no_display HOME="$home" XDG_DOCUMENTS_DIR="$docs" PATH=/usr/bin:/bin "$launch"
 check "existing KYVO.CNF kept" '[ "$(byte "$dir/KYVO.CNF")" = 1 ]'
 check "log appended" '[ "$(grep -c "^--- kyvo-launch" "$dir/KYVO.LOG")" = 2 ]'
 
 # The arguments reach the editor.
-run HOME="$home" XDG_DOCUMENTS_DIR="$docs" PATH=/usr/bin:/bin "$launch" /G; rc=$?
+no_display HOME="$home" XDG_DOCUMENTS_DIR="$docs" PATH=/usr/bin:/bin "$launch" /G; rc=$?
 check "arguments passed on" '[ $rc -eq 0 ] && grep -q "^Sorry. Only switch /C" "$dir/KYVO.LOG"'
 
 # A KYVO.CNF the editor finds along PATH: none is written, the folder's own is not needed.
 home2="$work/home2"
 mkdir -p "$home2" "$work/cnf"
 printf '\000' >"$work/cnf/KYVO.CNF"
-run HOME="$home2" PATH="/usr/bin::/bin:$work/cnf/" "$launch"
+no_display HOME="$home2" PATH="/usr/bin::/bin:$work/cnf/" "$launch"
 check "no KYVO.CNF beside one on PATH" '[ -d "$home2/KYVO" ] && [ ! -e "$home2/KYVO/KYVO.CNF" ]'
 check "the one on PATH was used" 'grep -qx "ERROR: Graphics driver not installed!" "$home2/KYVO/KYVO.LOG"'
 
 # A directory named KYVO.CNF is no configuration, for the editor nor for the launcher.
 mkdir -p "$home2/KYVO/KYVO.CNF"
-run HOME="$home2" PATH=/usr/bin:/bin "$launch"
+no_display HOME="$home2" PATH=/usr/bin:/bin "$launch"
 check "a directory counts as none" 'grep -q "cannot write" "$home2/KYVO/KYVO.LOG"'
 
 # Without XDG_DOCUMENTS_DIR: xdg-user-dir's answer, else the home folder.
 home3="$work/home3"
 mkdir -p "$home3/.config"
-run HOME="$home3" PATH=/usr/bin:/bin "$launch"
+no_display HOME="$home3" PATH=/usr/bin:/bin "$launch"
 check "home folder without a documents folder" '[ "$(byte "$home3/KYVO/KYVO.CNF")" = 0 ]'
 if command -v xdg-user-dir >/dev/null; then
   mkdir -p "$home3/Docs 2"
   printf 'XDG_DOCUMENTS_DIR="$HOME/Docs 2"\n' >"$home3/.config/user-dirs.dirs"
-  run HOME="$home3" PATH=/usr/bin:/bin "$launch"
+  no_display HOME="$home3" PATH=/usr/bin:/bin "$launch"
   check "xdg-user-dir's documents folder" '[ "$(byte "$home3/Docs 2/KYVO/KYVO.CNF")" = 0 ]'
 fi
 exit $fail

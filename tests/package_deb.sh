@@ -19,7 +19,7 @@ check "description" '[[ $(field Description) == "editor for small 256-colour spr
 for lib in libc6 libsdl2-2.0-0 libpng16-16 libstdc++6; do
   check "depends on $lib" '[[ ", $(field Depends)" == *", $lib "* ]]'
 done
-check "files" 'diff <(installed_files "$build" | sed "s|^|usr/|") <(dpkg-deb --contents "$deb" | awk "\$1 !~ /^d/ { sub(/^\.\//, \"\", \$6); print \$6 }" | LC_ALL=C sort)'
+check "files" 'diff <(installed_files | sed "s|^|usr/|") <(dpkg-deb --contents "$deb" | awk "\$1 !~ /^d/ { sub(/^\.\//, \"\", \$6); print \$6 }" | LC_ALL=C sort)'
 check "no lintian error" 'lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || { cat "$work/lintian.log"; false; }'
 
 dpkg-deb -x "$deb" "$work/root"

@@ -9,14 +9,13 @@ source "$top/tests/lib/installed.sh"
 p=$work/prefix
 cmake --install "$build" --prefix "$p" >"$work/install.log" 2>&1 ||
   { cat "$work/install.log"; exit 1; }
-check "installed files" 'diff <(installed_files "$build") <(cd "$p" && find . ! -type d | sed "s|^\./||" | LC_ALL=C sort)'
+check "installed files" 'diff <(installed_files) <(cd "$p" && find . ! -type d | sed "s|^\./||" | LC_ALL=C sort)'
 check "desktop entry valid" 'out=$(desktop-file-validate "$p/share/applications/kyvo.desktop" 2>&1) && [ -z "$out" ]'
 check "metadata valid" 'appstreamcli validate --no-net "$p"/share/metainfo/*.metainfo.xml >"$work/as.log" 2>&1 || { cat "$work/as.log"; false; }'
 check "installed kyvo-play runs a script" 'play_runs "$p/bin/kyvo-play"'
 
 # The installed launcher starts the installed editor.
-env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER HOME="$work/home" XDG_DOCUMENTS_DIR= \
-  PATH=/usr/bin:/bin "$p/bin/kyvo-launch" </dev/null
+no_display HOME="$work/home" XDG_DOCUMENTS_DIR= PATH=/usr/bin:/bin "$p/bin/kyvo-launch"
 check "installed launcher runs the installed editor" \
   'grep -qx "ERROR: Graphics driver not installed!" "$work/home/KYVO/KYVO.LOG"'
 exit $fail

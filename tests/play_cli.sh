@@ -2,10 +2,7 @@
 # kyvo-play's command line: options, exit codes, shot and dump.
 set -u
 play="$1/kyvo-play"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
-check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; fi; }
+source "$(dirname "$0")/lib/check.sh"
 
 mkdir "$work/run" "$work/bin"
 printf '\001' >"$work/bin/KYVO.CNF"

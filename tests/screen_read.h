@@ -42,6 +42,14 @@ inline std::string ReadText(const Machine& m, int x, int y, int n, uint8_t c, in
   return ReadText(m.screen.data(), x, y, n, c, scale);
 }
 
+// The n characters in colour c of a three-line message box's middle line, centred on the screen.
+inline std::string MessageLine(const uint8_t* screen, int n, uint8_t c) {
+  return ReadText(screen, ScreenW / 2 - 4 * n, 227, n, c);
+}
+inline std::string MessageLine(const Machine& m, int n, uint8_t c) {
+  return MessageLine(m.screen.data(), n, c);
+}
+
 // The 640 x 480 colour indices of a dump file (after its 768 palette bytes).
 inline std::vector<uint8_t> ReadDump(const std::string& path) {
   std::ifstream f(path, std::ios::binary);

@@ -38,25 +38,35 @@ class TempDir {
   std::string File(const std::string& name) const { return (path / name).string(); }
   void Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
     std::ofstream f(File(name), std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    f.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   }
   std::vector<uint8_t> Read(const std::string& name) const {
     std::ifstream f(File(name), std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
   }
+  std::string Text(const std::string& name) const {
+    const std::vector<uint8_t> b = Read(name);
+    return std::string(b.begin(), b.end());
+  }
   std::filesystem::path path, old;
 };
 
-// Sets an environment variable for the life of the object.
+// Sets an environment variable for the life of the object; nullptr unsets it.
 class ScopedEnv {
  public:
-  ScopedEnv(const char* n, const std::string& v) : name(n) {
+  ScopedEnv(const char* n, const char* v) : name(n) {
     if (const char* o = std::getenv(n)) old = o, had = true;
-    setenv(n, v.c_str(), 1);
+    Set(v);
   }
-  ~ScopedEnv() {
-    if (had) setenv(name, old.c_str(), 1);
-    else unsetenv(name);
+  ScopedEnv(const char* n, const std::string& v) : ScopedEnv(n, v.c_str()) {}
+  ~ScopedEnv() { Set(had ? old.c_str() : nullptr); }
+  // Another value meanwhile.
+  void Set(const char* v) const {
+    if (v)
+      setenv(name, v, 1);
+    else
+      unsetenv(name);
   }
   const char* name;
   std::string old;

@@ -6,16 +6,14 @@
 set -euo pipefail
 build=$(cd "${1:?usage: smoke_record.sh BUILD_DIR}" && pwd)
 source "$(dirname "$0")/lib/xvfb.sh"
+source "$(dirname "$0")/lib/view.sh"
 
 xvfb_start
 # A window manager, for the window's close button (wmctrl -c asks it to close the window).
-openbox --sm-disable >"$work/openbox.log" 2>&1 &
-wmpid=$!
-trap 'kill $wmpid 2>/dev/null; xvfb_cleanup' EXIT
-for _ in $(seq 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+openbox_start
 
 # Starts kyvo in directory $1 with the given environment; the driver dialog's answer comes
-# from standard input. Sets wid and scale.
+# from standard input. Sets wid, the layout (view.sh) and scale, its whole factor.
 start() {
   local dir=$1
   shift
@@ -24,36 +22,26 @@ start() {
   kpid=$!
   wid=$(timeout 10 xdotool search --sync --name '^KYVO$' | head -n1) || fail "no window named KYVO"
   xdotool windowactivate --sync "$wid" 2>/dev/null || true
-  scale=$(($(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: \([0-9]*\)x.*/\1/p') / 640))
-  ((scale >= 1)) || fail "no scale"
+  view_window "$wid" whole
+  ((view_W >= 640)) || fail "no scale: the window is ${view_W}x$view_H"
+  scale=$view_k
   sleep 0.5
 }
-# Waits for kyvo to end; its exit code must be 0.
-ended() {
-  for _ in $(seq 100); do kill -0 "$kpid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$kpid" 2>/dev/null && fail "kyvo still runs after $1"
-  local code=0
-  wait "$kpid" || code=$?
-  kpid=''
-  ((code == 0)) || fail "kyvo ended with exit code $code after $1"
-}
 
-# The centre of screen pixel (x, y) in the window.
-at() { echo $(($1 * scale + scale / 2)) $(($2 * scale + scale / 2)); }
-move() { xdotool mousemove --window "$wid" $(at "$1" "$2") sleep 0.3; }
+move() { xdotool mousemove --window "$wid" $(view_at "$1" "$2") sleep 0.3; }
 click() {  # [right]
   local b=1
   [[ ${3:-} == right ]] && b=3
-  xdotool mousemove --window "$wid" $(at "$1" "$2") sleep 0.2 click $b sleep 0.4
+  xdotool mousemove --window "$wid" $(view_at "$1" "$2") sleep 0.2 click $b sleep 0.4
 }
 # A drag along the straight line, one pixel at a time, as a hand does it.
 drag() {
   local x1=$1 y1=$2 x2=$3 y2=$4 n i
   n=$(((x2 - x1) ** 2 > (y2 - y1) ** 2 ? x2 - x1 : y2 - y1))
   n=${n#-}
-  local chain=(mousemove --window "$wid" $(at "$x1" "$y1") sleep 0.2 mousedown 1 sleep 0.1)
+  local chain=(mousemove --window "$wid" $(view_at "$x1" "$y1") sleep 0.2 mousedown 1 sleep 0.1)
   for ((i = 1; i <= n; i++)); do
-    chain+=(mousemove --window "$wid" $(at $((x1 + (x2 - x1) * i / n)) $((y1 + (y2 - y1) * i / n))) sleep 0.02)
+    chain+=(mousemove --window "$wid" $(view_at $((x1 + (x2 - x1) * i / n)) $((y1 + (y2 - y1) * i / n))) sleep 0.02)
   done
   xdotool "${chain[@]}" sleep 0.1 mouseup 1 sleep 0.4
 }
@@ -89,7 +77,7 @@ idle $((t0 + 58 - $(date +%s) > 0 ? t0 + 58 - $(date +%s) : 0))
 wmctrl -c KYVO; sleep 0.5                # the window's close button: "Quit?"
 click 573 461                            # NO
 key Escape; click 527 461                # "Quit?" again: YES
-ended "YES to Quit?"
+kyvo_ended "YES to Quit?"
 took=$(($(date +%s) - t0))
 ((took >= 60)) || fail "the session lasted $took s, less than a minute"
 [[ -s $work/run/SPRITE.KYV ]] || fail "the session saved no SPRITE.KYV"
@@ -115,8 +103,8 @@ out=$("$build/kyvo-play" --cwd "$work/replay2" "$rec/changed.kvs" 2>&1 >/dev/nul
 # --- a session killed halfway through a stroke: the script replays up to that moment ---
 start "$work/cut" KYVO_RECORD="$rec/cut.kvs" KYVO_RECORD_SHOTS=1
 click 320 150
-xdotool mousemove --window "$wid" $(at 250 150) sleep 0.2 mousedown 1 sleep 0.1
-for x in $(seq 251 290) $(seq 290 -10 100); do xdotool mousemove --window "$wid" $(at "$x" 150) sleep 0.02; done
+xdotool mousemove --window "$wid" $(view_at 250 150) sleep 0.2 mousedown 1 sleep 0.1
+for x in $(seq 251 290) $(seq 290 -10 100); do xdotool mousemove --window "$wid" $(view_at "$x" 150) sleep 0.02; done
 idle 1.5  # everything up to here is on disk; the pointer rests left of the view
 view=(-crop "$((336 * scale))x$((340 * scale))+$((150 * scale))+$((20 * scale))" +repage)
 import -window "$wid" "${view[@]}" "$work/killed.png"
@@ -137,7 +125,7 @@ diff=$(compare -metric AE "$work/killed.png" "$work/replayed-view.png" null: 2>&
 # --- a recording into a full disk: one line on standard error, the session goes on ---
 start "$work/full" KYVO_RECORD=/dev/full
 key x; key Escape; key y
-ended "y to Quit? with a full disk"
+kyvo_ended "y to Quit? with a full disk"
 [[ $(wc -l <"$work/kyvo.err") == 1 && $(cat "$work/kyvo.err") == *"/dev/full"* ]] ||
   fail "a full disk gave: $(cat "$work/kyvo.err")"
 

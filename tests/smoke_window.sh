@@ -6,6 +6,7 @@
 set -euo pipefail
 build=$(cd "${1:?usage: smoke_window.sh BUILD_DIR}" && pwd)
 source "$(dirname "$0")/lib/xvfb.sh"
+source "$(dirname "$0")/lib/view.sh"
 
 xvfb_start
 
@@ -17,56 +18,29 @@ steps=(
   "drag 250 115 290 115"  # a stroke along the view's top row of cells
   "key Esc"               # asks "Quit?"
 )
-mkdir "$work/play" "$work/run"
-printf '\0' >"$work/play/KYVO.CNF"
-printf '\0' >"$work/run/KYVO.CNF"
-for i in "${!steps[@]}"; do
-  printf '%s\nwait\nshot %s/want%d.png\n' "${steps[$i]}" "$work" "$i"
-done >"$work/steps.txt"
-echo "key y" >>"$work/steps.txt"
-"$build/kyvo-play" --cwd "$work/play" "$work/steps.txt" >/dev/null || fail "kyvo-play failed"
-
-(cd "$work/run" && exec "$build/kyvo" </dev/null >"$work/kyvo.out" 2>&1) &
-kpid=$!
-wid=$(timeout 10 xdotool search --sync --name '^KYVO$' | head -n1) || fail "no window named KYVO"
-size=$(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-read -r width height <<<"$size"
-scale=$((width / 640))
-((scale >= 1 && width == 640 * scale && height == 480 * scale)) || fail "window is ${width}x$height"
-
-# The memory figure in the status bar is the real machine's: it is left out of the comparison.
-mask=(-fill black -draw "rectangle $((470 * scale)),$((2 * scale)) $((600 * scale - 1)),$((17 * scale - 1))")
-
-# Waits until the window shows the expected screen scaled up pixel for pixel.
-expect() {
-  convert "$1" -sample "$((100 * scale))%" "${mask[@]}" "$work/want.png"
-  local diff=''
-  for _ in $(seq 50); do
-    import -window "$wid" "$work/shot.png"
-    convert "$work/shot.png" "${mask[@]}" "$work/got.png"
-    diff=$(compare -metric AE "$work/got.png" "$work/want.png" null: 2>&1 || true)
-    [[ $diff == 0 ]] && return 0
-    sleep 0.2
+view_shots "$(
+  for i in "${!steps[@]}"; do
+    printf '%s\nwait\nshot %s/want%d.png\n' "${steps[$i]}" "$work" "$i"
   done
-  mkdir -p "$build/smoke_window-failed"
-  cp "$work/shot.png" "$work/want.png" "$build/smoke_window-failed/"
-  fail "after '$2' the window differs from kyvo-play in $diff pixels (see $build/smoke_window-failed)"
-}
+  echo "key y"
+)"
 
-# The centre of screen pixel (x, y) in the window.
-at() { echo $(($1 * scale + scale / 2)) $(($2 * scale + scale / 2)); }
+kyvo_start
+view_window "$wid" whole
+((view_W == view_w && view_H == view_h)) || fail "window is ${view_W}x$view_H"
+
 act() {
   local verb=$1 x
   shift
   case $verb in
-    move) xdotool mousemove --window "$wid" $(at "$1" "$2") ;;
+    move) xdotool mousemove --window "$wid" $(view_at "$1" "$2") ;;
     # As a hand does, the pointer arrives before the click (a program that polls draws the
     # pointer, then reads the button).
-    click) xdotool mousemove --window "$wid" $(at "$1" "$2") sleep 0.1 click 1 ;;
+    click) xdotool mousemove --window "$wid" $(view_at "$1" "$2") sleep 0.1 click 1 ;;
     drag)  # horizontal, one pixel at a time, slowly enough for every cell to be seen
       [[ $2 == "$4" ]] || fail "only horizontal drags"
-      local chain=(mousemove --window "$wid" $(at "$1" "$2") mousedown 1 sleep 0.05)
-      for ((x = $1 + 1; x <= $3; x++)); do chain+=(mousemove --window "$wid" $(at "$x" "$2") sleep 0.01); done
+      local chain=(mousemove --window "$wid" $(view_at "$1" "$2") mousedown 1 sleep 0.05)
+      for ((x = $1 + 1; x <= $3; x++)); do chain+=(mousemove --window "$wid" $(view_at "$x" "$2") sleep 0.01); done
       xdotool "${chain[@]}" mouseup 1 ;;
     key) xdotool windowfocus --sync "$wid" key "${1/#Esc/Escape}" ;;
     *) fail "unknown step $verb" ;;
@@ -75,28 +49,20 @@ act() {
 
 for i in "${!steps[@]}"; do
   act ${steps[$i]}
-  expect "$work/want$i.png" "${steps[$i]}"
+  # The window shows the expected screen scaled up pixel for pixel.
+  view_expect "$wid" "$work/want$i.png" "after '${steps[$i]}'"
 done
 (($(identify -format %k "$work/got.png") > 1)) || fail "the window is one flat colour"
 kill -0 "$kpid" 2>/dev/null || fail "kyvo ended early"
 
 # Left alone, the busy-polling program must sleep: CPU time (clock ticks) over 4 s.
-cputicks() { awk '{ print $14 + $15 }' "/proc/$kpid/stat"; }
 sleep 0.3
-before=$(cputicks)
+before=$(cputicks "$kpid")
 sleep 4
-used=$(($(cputicks) - before))
+used=$(($(cputicks "$kpid") - before))
 ((used * 100 <= 3 * 4 * $(getconf CLK_TCK))) || fail "idle kyvo used $used clock ticks in 4 s"
 
 # y answers "Quit?": the program fades out and ends.
 xdotool key y
-for _ in $(seq 100); do
-  kill -0 "$kpid" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$kpid" 2>/dev/null && fail "kyvo still runs 10 s after y to Quit?"
-code=0
-wait "$kpid" || code=$?
-kpid=''
-((code == 0)) || fail "kyvo ended with exit code $code"
-echo "smoke_window: ok (scale $scale)"
+kyvo_ended "y to Quit?"
+echo "smoke_window: ok (scale $view_k)"

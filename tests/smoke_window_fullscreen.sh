@@ -11,30 +11,15 @@ source "$(dirname "$0")/lib/xvfb.sh"
 source "$(dirname "$0")/lib/view.sh"
 
 # The main screen with the pointer held at the far corners of its range, as kyvo-play has it.
-mkdir "$work/play"
-printf '\0' >"$work/play/KYVO.CNF"
-printf 'key x\nmove 0 0\nwait\nshot %s/tl.png\nmove 639 479\nwait\nshot %s/br.png\nkey Esc\nkey y\n' \
-  "$work" "$work" >"$work/steps"
-"$build/kyvo-play" --cwd "$work/play" "$work/steps" >/dev/null || fail "kyvo-play failed"
+view_shots "$(printf 'key x\nmove 0 0\nwait\nshot %s/tl.png\nmove 639 479\nwait\nshot %s/br.png\nkey Esc\nkey y' \
+  "$work" "$work")"
 
 corners() {
-  read -r W H <<<"$(window_size "$wid")"
-  view_layout "$W" "$H" whole
+  view_window "$wid" whole
   xdotool mousemove --window "$wid" 0 0
   view_expect "$wid" "$work/tl.png" "$1, top left corner"
-  xdotool mousemove --window "$wid" $((W - 1)) $((H - 1))
+  xdotool mousemove --window "$wid" $((view_W - 1)) $((view_H - 1))
   view_expect "$wid" "$work/br.png" "$1, bottom right corner"
-}
-
-# Waits until the window has the size and place "W H X Y".
-geometry_becomes() {
-  local now=''
-  for _ in $(seq 50); do
-    now="$(window_size "$wid") $(window_place "$wid")"
-    [[ $now == "$1" ]] && return 0
-    sleep 0.05
-  done
-  fail "$2: the window is at '$now', not '$1' (size, place)"
 }
 
 for wm in none openbox; do
@@ -50,10 +35,10 @@ for wm in none openbox; do
   corners "$wm, windowed"
   for key in F11 alt+Return; do
     xdotool key "$key"
-    geometry_becomes "1366 768 0 0" "$wm, $key"
+    window_becomes "1366 768 0 0" "$wm, $key"
     corners "$wm, full screen by $key"
     xdotool key "$key"
-    geometry_becomes "$normal" "$wm, $key again"
+    window_becomes "$normal" "$wm, $key again"
     corners "$wm, back by $key"
   done
   kyvo_quit

@@ -5,21 +5,17 @@
 set -euo pipefail
 build=$(cd "${1:?usage: smoke_window_hidden.sh BUILD_DIR}" && pwd)
 source "$(dirname "$0")/lib/xvfb.sh"
+source "$(dirname "$0")/lib/view.sh"
 
 xvfb_start
-mkdir "$work/run"
-printf '\0' >"$work/run/KYVO.CNF"
-(cd "$work/run" && exec "$build/kyvo" </dev/null >"$work/kyvo.out" 2>&1) &
-kpid=$!
-wid=$(timeout 10 xdotool search --sync --name '^KYVO$' | head -n1) || fail "no window named KYVO"
-read -r width _ < <(xdotool getwindowgeometry "$wid" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-scale=$((width / 640))
+kyvo_start
+view_window "$wid" whole
+scale=$view_k
 root=$(xwininfo -root | awk '/Window id:/ { print $4 }')
 
-at() { echo $(($1 * scale + scale / 2)) $(($2 * scale + scale / 2)); }
 # The view's cells only: the pointer rests outside it for each picture.
 view() {
-  xdotool mousemove --window "$wid" $(at 60 400) sleep 0.5
+  xdotool mousemove --window "$wid" $(view_at 60 400) sleep 0.5
   import -window "$wid" -crop "$((336 * scale))x$((340 * scale))+$((150 * scale))+$((20 * scale))" \
     +repage "$1"
 }
@@ -27,13 +23,13 @@ view() {
 xdotool windowfocus --sync "$wid" key x sleep 0.5  # 16x16, pixel tool
 xdotool windowfocus "$root"
 # A stroke in the view; the window is hidden while the button is down and let go meanwhile.
-xdotool mousemove --window "$wid" $(at 250 120) mousedown 1 sleep 0.2 \
-  mousemove --window "$wid" $(at 260 120) sleep 0.2
+xdotool mousemove --window "$wid" $(view_at 250 120) mousedown 1 sleep 0.2 \
+  mousemove --window "$wid" $(view_at 260 120) sleep 0.2
 xdotool windowunmap --sync "$wid" sleep 0.2 mouseup 1 sleep 0.2
 xdotool windowmap --sync "$wid" sleep 0.5
 view "$work/before.png"
 # The pointer crosses the view with no button pressed.
-for x in $(seq 200 10 420); do xdotool mousemove --window "$wid" $(at "$x" 250) sleep 0.02; done
+for x in $(seq 200 10 420); do xdotool mousemove --window "$wid" $(view_at "$x" 250) sleep 0.02; done
 view "$work/after.png"
 diff=$(compare -metric AE "$work/before.png" "$work/after.png" null: 2>&1 || true)
 [[ $diff == 0 ]] || fail "the pointer painted $diff pixels of the view with no button pressed"

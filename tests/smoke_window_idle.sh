@@ -5,24 +5,22 @@
 set -euo pipefail
 build=$(cd "${1:?usage: smoke_window_idle.sh BUILD_DIR}" && pwd)
 source "$(dirname "$0")/lib/xvfb.sh"
+source "$(dirname "$0")/lib/no_display.sh"
 
 mkdir "$work/nodisplay"
 printf '\0' >"$work/nodisplay/KYVO.CNF"
 code=0
-out=$(cd "$work/nodisplay" && env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR \
-  -u SDL_VIDEODRIVER "$build/kyvo" </dev/null 2>&1) || code=$?
+out=$(cd "$work/nodisplay" && no_display "$build/kyvo" 2>&1) || code=$?
 [[ $out == "ERROR: Graphics driver not installed!" && $code == 1 ]] ||
   fail "without a display kyvo ended with $code and wrote: $out"
 
-# Wake-ups of all of kyvo's threads.
-wakeups() { cat /proc/"$kpid"/task/*/status | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n }'; }
 # count SECONDS: the wake-ups while left alone that long, after a moment to settle.
 count() {
   sleep 0.3
   local before
-  before=$(wakeups)
+  before=$(wakeups "$kpid")
   sleep "$1"
-  echo $(($(wakeups) - before))
+  echo $(($(wakeups "$kpid") - before))
 }
 
 xvfb_start

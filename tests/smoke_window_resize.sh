@@ -8,35 +8,24 @@ build=$(cd "${1:?usage: smoke_window_resize.sh BUILD_DIR}" && pwd)
 source "$(dirname "$0")/lib/xvfb.sh"
 source "$(dirname "$0")/lib/view.sh"
 
-mkdir "$work/play"
-printf '\0' >"$work/play/KYVO.CNF"
-{
+view_shots "$(
   echo "key x"
   for p in "tl 0 0" "mid 301 203" "br 639 479"; do
     read -r name x y <<<"$p"
     printf 'move %d %d\nwait\nshot %s/%s.png\n' "$x" "$y" "$work" "$name"
   done
   printf 'key Esc\nkey y\n'
-} >"$work/steps"
-"$build/kyvo-play" --cwd "$work/play" "$work/steps" >/dev/null || fail "kyvo-play failed"
+)"
 
 # The pointer at the window's corners and over screen pixel (301, 203).
 points() {
-  read -r W H <<<"$(window_size "$wid")"
-  view_layout "$W" "$H" "$2"
+  view_window "$wid" "$2"
   xdotool mousemove --window "$wid" 0 0
   view_expect "$wid" "$work/tl.png" "$1, $2, top left corner"
   xdotool mousemove --window "$wid" $(view_at 301 203)
   view_expect "$wid" "$work/mid.png" "$1, $2, inside"
-  xdotool mousemove --window "$wid" $((W - 1)) $((H - 1))
+  xdotool mousemove --window "$wid" $((view_W - 1)) $((view_H - 1))
   view_expect "$wid" "$work/br.png" "$1, $2, bottom right corner"
-}
-size_becomes() {
-  for _ in $(seq 50); do
-    [[ $(window_size "$wid") == "$1" ]] && return 0
-    sleep 0.05
-  done
-  fail "$2: the window is $(window_size "$wid"), not $1"
 }
 ini=$XDG_CONFIG_HOME/kyvo/window.ini
 
@@ -45,7 +34,7 @@ openbox_start
 kyvo_start
 xdotool windowfocus --sync "$wid" key x
 wmctrl -i -r "$wid" -e 0,100,100,1000,700
-size_becomes "1000 700" "resized"
+window_becomes "1000 700" "resized"
 points resized whole
 xdotool key F12
 points resized fit
@@ -64,7 +53,7 @@ grep -qx 'maximized=yes' "$ini" && grep -qx 'scaling=fit' "$ini" && grep -qx 'wi
 # The next start comes back maximised, in fit scaling.
 kyvo_start
 xdotool windowfocus --sync "$wid" key x
-size_becomes "$W $H" "restarted"
+window_becomes "$view_W $view_H" "restarted"
 points restarted fit
 kyvo_quit
 wmctrl -l | grep -q KYVO && fail "a window named KYVO remains"
@@ -73,7 +62,7 @@ wmctrl -l | grep -q KYVO && fail "a window named KYVO remains"
 printf '[window]\nwidth=1000\nheight=wide\nscaling=fit\n' >"$ini"
 kyvo_start
 xdotool windowfocus --sync "$wid" key x
-size_becomes "1280 960" "started with a broken window.ini"
+window_becomes "1280 960" "started with a broken window.ini"
 points "broken window.ini" whole
 kyvo_quit
 echo "smoke_window_resize: ok"

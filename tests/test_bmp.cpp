@@ -4,19 +4,19 @@
 
 #include <tuple>
 
+#include "bytes.h"
 #include "formats/bmp.h"
 #include "magick.h"
 
 namespace kyvo {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using test::Bytes;
 using test::Differs;
 using test::Magick;
+using test::Put32;
 
-std::string Suite(const std::string& name) {
-  return std::string(KYVO_TEST_DATA) + "/bmpsuite/" + name;
-}
+std::string Suite(const std::string& name) { return test::Data("bmpsuite/" + name); }
 
 TEST(BmpFiles, TheSuiteReadsAsImageMagickDecodesIt) {
   constexpr std::array<int, 4> all = {8, 8, 8, 8};
@@ -124,20 +124,16 @@ Bytes MakeBmp(int32_t w, int32_t h, int bits, uint32_t compression, int entries,
               const Bytes& extra = {}) {
   Bytes b(54, 0);
   b[0] = 'B', b[1] = 'M';
-  auto put32 = [&](size_t at, uint32_t v) {
-    Put16(&b[at], v & 0xFFFF);
-    Put16(&b[at + 2], v >> 16);
-  };
-  put32(14, 40);
-  put32(18, static_cast<uint32_t>(w));
-  put32(22, static_cast<uint32_t>(h));
+  Put32(b, 14, 40);
+  Put32(b, 18, static_cast<uint32_t>(w));
+  Put32(b, 22, static_cast<uint32_t>(h));
   b[26] = 1;
   Put16(&b[28], static_cast<uint32_t>(bits));
-  put32(30, compression);
-  put32(46, static_cast<uint32_t>(entries));
+  Put32(b, 30, compression);
+  Put32(b, 46, static_cast<uint32_t>(entries));
   b.insert(b.end(), extra.begin(), extra.end());
   for (int i = 0; i < entries; i++) b.insert(b.end(), {uint8_t(i), uint8_t(i), uint8_t(i), 0});
-  put32(10, static_cast<uint32_t>(b.size()));
+  Put32(b, 10, static_cast<uint32_t>(b.size()));
   b.insert(b.end(), data.begin(), data.end());
   return b;
 }

@@ -4,24 +4,17 @@
 #include <filesystem>
 #include <functional>
 
+#include "bytes.h"
 #include "editing.h"
 #include "formats/bmp.h"
 
 namespace kyvo {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using test::Bytes;
 using test::Editing;
-
-Bytes Fixture(const std::string& name) {
-  std::ifstream f(std::string(KYVO_TEST_DATA) + "/" + name, std::ios::binary);
-  EXPECT_TRUE(f.good()) << name;
-  return Bytes(std::istreambuf_iterator<char>(f), {});
-}
-void Put32(Bytes& b, size_t at, uint32_t v) {
-  Put16(&b[at], v & 0xFFFF);
-  Put16(&b[at + 2], v >> 16);
-}
+using test::Fixture;
+using test::Put32;
 
 // A plain BMP as most programs write it: 40-byte header, 256 colours, rows bottom first
 // (top first for a negative height), each padded to four bytes.

@@ -193,9 +193,7 @@ TEST_F(Selector, ARemovedCurrentDirectoryIsShownAndTheListStartsAtHome) {
   const std::string line = "Cannot list " + dir.File("gone");
   std::string shown;
   m.onKey = [&](uint8_t k) {
-    // The second line of three, centred on the screen.
-    const int n = static_cast<int>(line.size());
-    if (k == 13) shown = test::ReadText(m, 320 - 4 * n, 227, n, g.Black);
+    if (k == 13) shown = test::MessageLine(m, static_cast<int>(line.size()), g.Black);
   };
   ASSERT_TRUE(Pick("wait\nkey Enter\nkey Esc"));
   EXPECT_EQ(shown, line);

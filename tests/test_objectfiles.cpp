@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "bytes.h"
 #include "editing.h"
 #include "fail_call.h"
 #include "objects/kyvfile.h"
@@ -17,23 +18,16 @@
 namespace kyvo {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using test::Bytes;
+using test::Cat;
 using test::Editing;
+using test::Fixture;
 
 Bytes Block(uint16_t w, uint16_t h, uint8_t colour, uint8_t t1 = 0, uint8_t t2 = 0) {
   Bytes b = NewBlock(w, h, colour);
   b[b.size() - 2] = t1;
   b[b.size() - 1] = t2;
   return b;
-}
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
-Bytes Fixture(const char* name) {
-  std::ifstream f(std::string(KYVO_TEST_DATA) + "/" + name, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(f), {});
 }
 
 TEST(ObjectFile, DecodeKeepsEveryBlockByteForByte) {
@@ -206,9 +200,7 @@ TEST(ObjectFile, AListedFileThatBecameAFifoIsRefusedAtOnce) {
     m.Load("key x\nwait 50\nkey l\nwait 50\n" + Files::PickRow(3) +
            "\ndump box\nkey Enter\nwait 50\nkey Esc\nkey y");
     EXPECT_EQ(k.Run(), 0);
-    // The message's second line, centred.
-    EXPECT_EQ(test::ReadText(test::ReadDump("box").data(), 252, 227, 17, k.Black),
-              "Cannot load X.KYV");
+    EXPECT_EQ(test::MessageLine(test::ReadDump("box").data(), 17, k.Black), "Cannot load X.KYV");
     EXPECT_EQ(k.ObjectCount(), 1);
   };
   EXPECT_TRUE(test::EndsWithin(std::chrono::seconds(1), load));

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "bytes.h"
 #include "paledit/paledit.h"
 #include "session.h"
 #include "ui/dirlist.h"
@@ -24,7 +25,7 @@ const std::string CopyButton = "click " + At(X + 155, Y + 235) + "\n";
 // The pointer off the grid, sliders and test box, then the key that closes the window.
 const std::string Close = "move " + At(X + 302, Y + 252) + "\nkey c\n";
 
-std::string Data(const std::string& name) { return std::string(KYVO_TEST_DATA) + "/" + name; }
+using test::Data;
 
 struct PaletteEditor : ::testing::Test {
   test::Session s;

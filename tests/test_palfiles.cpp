@@ -13,6 +13,7 @@
 
 #include <cerrno>
 
+#include "bytes.h"
 #include "editing.h"
 #include "paledit/paledit.h"
 #include "screen_read.h"
@@ -20,7 +21,10 @@
 namespace kyvo {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using test::Bytes;
+using test::Cat;
+using test::Data;
+using test::Put32;
 using Entries = std::vector<std::pair<int, Farger>>;
 
 // Every entry (1, 2, 3): whatever a reader does not set stays so.
@@ -29,8 +33,6 @@ VGAPaletteType Marked() {
   p.fill({1, 2, 3});
   return p;
 }
-
-std::string Data(const std::string& name) { return std::string(KYVO_TEST_DATA) + "/" + name; }
 
 TEST(SvpFile, SaverWritesTheBytesThatLoadRGBReadsBack) {
   test::Session s;
@@ -91,9 +93,9 @@ TEST(LoadPalette, ALongPathIsShortenedFromTheLeftInTheMessage) {
   const std::string name = e.s.dir.File(dir + "/SHORT.SVP");
   VGAPaletteType pal = Marked();
   EXPECT_TRUE(e.Do("wait\ndump box\nkey Enter", [&] { LoadChosenPalette(e.k, name, pal); }));
-  // The second line of three, centred: 74 characters from x 24, in Black.
+  // The message line: its words, then the path's last 60 characters.
   const auto box = test::ReadDump(e.s.dir.File("box"));
-  EXPECT_EQ(test::ReadText(box.data(), 24, 227, 74, e.k.Black),
+  EXPECT_EQ(test::MessageLine(box.data(), 74, e.k.Black),
             "Cannot load .." + name.substr(name.size() - 60));
   EXPECT_EQ(pal, Marked());
 }
@@ -141,10 +143,6 @@ TEST(IlbmPalette, ColourMapsAreFoundByTheirChunk) {
   }
 }
 
-void Put32(Bytes& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; i++) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 // A BMP with a 40-byte header: bits per pixel, declared entries, and the entries present.
 // Entry i gives the levels (i + 32, i + 16, i) modulo 64, each byte with a remainder to drop.
 Bytes Bmp(uint16_t bits, uint32_t declared, int present) {
@@ -190,12 +188,6 @@ Bytes Form(const char* type, const Bytes& chunks) {
   return Chunk("FORM", body);
 }
 
-Bytes Concat(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
-
 TEST(PaletteDecoders, HandMadeFiles) {
   const struct {
     const char* what;
@@ -214,14 +206,14 @@ TEST(PaletteDecoders, HandMadeFiles) {
        "not a BMP picture", 0},
       {"table cut short", DecodeBmpPalette, Bmp(8, 0, 255), "colour table cut short", 0},
       {"24 bits, no table", DecodeBmpPalette, Bmp(24, 0, 0), "no colour table", 0},
-      {"not BM", DecodeBmpPalette, Concat({{'P', 'K'}, Bmp(8, 0, 256)}), "not a BMP picture", 0},
+      {"not BM", DecodeBmpPalette, Cat({{'P', 'K'}, Bmp(8, 0, 256)}), "not a BMP picture", 0},
       {"empty", DecodeBmpPalette, {}, "not a BMP picture", 0},
       {"header size 8", DecodeBmpPalette, [] { Bytes b = Bmp(8, 0, 256); b[14] = 8; return b; }(),
        "not a BMP picture", 0},
       {"header cut short", DecodeBmpPalette, [] { Bytes b = Bmp(8, 0, 0); b.resize(40); return b; }(),
        "header cut short", 0},
       {"CMAP after other chunks", DecodeIlbmPalette,
-       Form("ILBM", Concat({Chunk("BMHD", Bytes(20)), Chunk("CAMG", Bytes(4)), Chunk("ANNO", {'x'}),
+       Form("ILBM", Cat({Chunk("BMHD", Bytes(20)), Chunk("CAMG", Bytes(4)), Chunk("ANNO", {'x'}),
                             Chunk("CMAP", Ramp(6))})),
        "", 2},
       {"Deluxe Paint PBM", DecodeIlbmPalette, Form("PBM ", Chunk("CMAP", Ramp(3))), "", 1},
@@ -232,7 +224,7 @@ TEST(PaletteDecoders, HandMadeFiles) {
       {"CMAP of two bytes", DecodeIlbmPalette, Form("ILBM", Chunk("CMAP", Ramp(2))), "no colour map", 0},
       {"no CMAP", DecodeIlbmPalette, Form("ILBM", Chunk("BMHD", Bytes(20))), "no colour map", 0},
       {"chunk size past the end", DecodeIlbmPalette,
-       Concat({Form("ILBM", Chunk("BMHD", Bytes(20))), {'A', 'N', 'N', 'O', 0xFF, 0xFF, 0xFF, 0xFF}}),
+       Cat({Form("ILBM", Chunk("BMHD", Bytes(20))), {'A', 'N', 'N', 'O', 0xFF, 0xFF, 0xFF, 0xFF}}),
        "no colour map", 0},
       {"8SVX", DecodeIlbmPalette, Form("8SVX", Chunk("CMAP", {0, 4, 8})), "not an IFF ILBM picture", 0},
       {"no FORM", DecodeIlbmPalette, Chunk("CAT ", Form("ILBM", Chunk("CMAP", {0, 4, 8}))),

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "bytes.h"
 #include "formats/palette.h"
 #include "formats/picture.h"
 #include "session.h"
@@ -13,9 +14,10 @@
 namespace kyvo {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-Bytes Text(const std::string& s) { return {s.begin(), s.end()}; }
+using test::Bytes;
+using test::Cat;
+using test::Le;
+using test::Text;
 
 IoResult<PaletteRead> Decode(PaletteReader read, const Bytes& b, VGAPaletteType& pal) {
   return read(MemorySource(b.data(), b.size(), "x"), pal);
@@ -69,21 +71,11 @@ TEST(PaletteFormats, WrittenAsOtherToolsWriteThem) {
   for (int i = 0; i < 256; i++) ASSERT_EQ(swatch->index[i], i);
 }
 
-Bytes Le(uint32_t v, int n) {
-  Bytes b;
-  for (int i = 0; i < n; i++) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  return b;
-}
-Bytes Cat(std::initializer_list<Bytes> parts) {
-  Bytes all;
-  for (const Bytes& p : parts) all.insert(all.end(), p.begin(), p.end());
-  return all;
-}
 // A RIFF palette: chunks after "PAL ", the data chunk with its version, count and entries.
 Bytes Riff(const Bytes& chunks) {
   return Cat({Text("RIFF"), Le(4 + chunks.size(), 4), Text("PAL "), chunks});
 }
-Bytes Data(uint32_t count, const Bytes& entries) {
+Bytes DataChunk(uint32_t count, const Bytes& entries) {
   const Bytes body = Cat({Le(0x300, 2), Le(count, 2), entries});
   return Cat({Text("data"), Le(body.size(), 4), body});
 }
@@ -138,13 +130,16 @@ TEST(PaletteFormats, FilesOfOtherToolsAndTheirRefusals) {
        "not a JASC-PAL or RIFF palette"},
       {"riff through the .pal reader, after an odd chunk",
        DecodeJascPal,
-       Riff(Cat({Text("note"), Le(1, 4), {'x', 0}, Data(2, {255, 128, 64, 0, 252, 253, 254, 0})})),
+       Riff(Cat(
+           {Text("note"), Le(1, 4), {'x', 0}, DataChunk(2, {255, 128, 64, 0, 252, 253, 254, 0})})),
        "",
        2,
        5,
        {{0, orange}, {1, white}}},
-      {"riff: 300 colours", DecodeRiffPal, Riff(Data(300, Bytes(1200))), "more than 256 colours"},
-      {"riff: table cut short", DecodeRiffPal, Riff(Data(3, Bytes(8))), "colour table cut short"},
+      {"riff: 300 colours", DecodeRiffPal, Riff(DataChunk(300, Bytes(1200))),
+       "more than 256 colours"},
+      {"riff: table cut short", DecodeRiffPal, Riff(DataChunk(3, Bytes(8))),
+       "colour table cut short"},
       {"riff: no data chunk", DecodeRiffPal, Riff(Cat({Text("note"), Le(0, 4)})),
        "no colour table"},
       {"riff: not a palette", DecodeRiffPal, Cat({Text("RIFF"), Le(4, 4), Text("WAVE")}),
@@ -213,9 +208,8 @@ TEST(PaletteFormats, FilesOfAnySizeGiveWhatTheirFormatHolds) {
   Bytes svp(768);
   for (size_t i = 0; i < svp.size(); i++) svp[i] = static_cast<uint8_t>(i * 5 % 64);
   dir.Write("BIG.SVP", svp);
-  const std::string data = KYVO_TEST_DATA;
-  std::filesystem::copy_file(data + "/pal-im8.bmp", "BIG.BMP");
-  std::filesystem::copy_file(data + "/pal-ppm.lbm", "BIG.LBM");
+  std::filesystem::copy_file(test::Data("pal-im8.bmp"), "BIG.BMP");
+  std::filesystem::copy_file(test::Data("pal-ppm.lbm"), "BIG.LBM");
   const struct {
     const char* file;
     PaletteReader read;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 
+#include "bytes.h"
 #include "gfx/grafikk.h"
 #include "gfx/png.h"
 #include "magick.h"
@@ -16,11 +17,10 @@
 namespace kyvo {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using test::Bytes;
+using test::Data;
 using test::Differs;
 using test::Magick;
-
-std::string Data(const std::string& name) { return std::string(KYVO_TEST_DATA) + "/" + name; }
 
 Bytes FileBytes(const std::string& path) { return *ReadWholeFile(path); }
 

@@ -2,9 +2,6 @@
 // same screens and the same files.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "gfx/record/recorder.h"
 #include "session.h"
 
@@ -33,13 +30,6 @@ struct Reads : Base {
   uint32_t MaxAvail() override { return Note('m', Base::MaxAvail()); }
   bool TakeCloseRequest() override { return Note('c', Base::TakeCloseRequest()); }
 };
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 // A session whose input the script machine cannot tell from its own: the clock moved between
 // polls, a middle button, a heap figure of its own, a close request, keys plain and extended,
@@ -82,7 +72,7 @@ TEST(Record, TheScriptReplaysTheSameReadsScreensAndFiles) {
   real.rec.Finish();
   ASSERT_EQ(code, 0);
   ASSERT_TRUE(real.ScriptDone());
-  const std::string text = ReadAll(script);
+  const std::string text = recorded.Text("session.kvs");
   for (const char* step :
        {"args /C\n", "\nclock ", "\nmaxavail 123456\n", "\nclose\n", "\nbuttons 4\n",
         "\nkey Right\n", "\nkey A\n", "\nexpect session-0001.dump\n"})
@@ -116,7 +106,7 @@ TEST(Record, OddArgumentsAndDirectoriesStayOnTheirLines) {
   EXPECT_EQ(std::make_unique<Kyvo>(real, args)->Run(), 0);
   real.rec.Finish();
   std::filesystem::current_path(dir.path);
-  ScriptMachine replay(ReadAll(dir.File("odd.kvs")));
+  ScriptMachine replay(dir.Text("odd.kvs"));
   ASSERT_EQ(replay.args.size(), 3u);
   EXPECT_EQ(std::make_unique<Kyvo>(replay, replay.args)->Run(), 0);
   EXPECT_EQ(replay.console, real.console);  // "Sorry. Only switch /C is understood ..."

@@ -2,11 +2,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
 #include "gfx/windowini.h"
+#include "session.h"
 
 namespace kyvo {
 namespace {
@@ -53,40 +52,21 @@ TEST(WindowIni, ABrokenFileIsRefusedWhole) {
     EXPECT_FALSE(ParseWindowIni(text)) << text;
 }
 
-class WindowIniFile : public ::testing::Test {
- protected:
-  std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("kyvo-windowini-" + std::to_string(getpid()));
-  std::string savedXdg = Get("XDG_CONFIG_HOME"), savedHome = Get("HOME");
-  static std::string Get(const char* n) { return std::getenv(n) ? std::getenv(n) : ""; }
-  static void Set(const char* n, const std::string& v) {
-    if (v.empty())
-      unsetenv(n);
-    else
-      setenv(n, v.c_str(), 1);
-  }
-  void TearDown() override {
-    Set("XDG_CONFIG_HOME", savedXdg);
-    Set("HOME", savedHome);
-    std::filesystem::remove_all(dir);
-  }
-};
-
-TEST_F(WindowIniFile, LivesUnderTheConfigurationDirectory) {
-  Set("HOME", "/home/someone");
-  Set("XDG_CONFIG_HOME", "/etc/xdg-of-someone");
+TEST(WindowIniFile, LivesUnderTheConfigurationDirectory) {
+  test::ScopedEnv home("HOME", "/home/someone"), xdg("XDG_CONFIG_HOME", "/etc/xdg-of-someone");
   EXPECT_EQ(WindowIniPath(), "/etc/xdg-of-someone/kyvo/window.ini");
-  Set("XDG_CONFIG_HOME", "relative/is/ignored");
+  xdg.Set("relative/is/ignored");
   EXPECT_EQ(WindowIniPath(), "/home/someone/.config/kyvo/window.ini");
-  Set("XDG_CONFIG_HOME", "");
+  xdg.Set(nullptr);
   EXPECT_EQ(WindowIniPath(), "/home/someone/.config/kyvo/window.ini");
-  Set("HOME", "");
+  home.Set(nullptr);
   EXPECT_EQ(WindowIniPath(), "");
   EXPECT_EQ(LoadWindowSettings(), WindowSettings{});
 }
 
-TEST_F(WindowIniFile, SavedInPrivateDirectoriesAndLoaded) {
-  Set("XDG_CONFIG_HOME", (dir / "config").string());
+TEST(WindowIniFile, SavedInPrivateDirectoriesAndLoaded) {
+  const test::TempDir dir;
+  test::ScopedEnv xdg("XDG_CONFIG_HOME", dir.File("config"));
   EXPECT_EQ(LoadWindowSettings(), WindowSettings{});  // none yet
   WindowSettings s;
   s.placed = s.sized = true;
@@ -95,19 +75,19 @@ TEST_F(WindowIniFile, SavedInPrivateDirectoriesAndLoaded) {
   SaveWindowSettings(s);
   EXPECT_EQ(LoadWindowSettings(), s);
   struct stat st;
-  ASSERT_EQ(stat((dir / "config/kyvo").c_str(), &st), 0);
+  ASSERT_EQ(stat(dir.File("config/kyvo").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   // Damaged by hand: the defaults, and the next save mends it.
-  std::ofstream(dir / "config/kyvo/window.ini") << "width=700\n";
+  std::ofstream(dir.File("config/kyvo/window.ini")) << "width=700\n";
   EXPECT_EQ(LoadWindowSettings(), WindowSettings{});
   SaveWindowSettings(s);
   EXPECT_EQ(LoadWindowSettings(), s);
 }
 
-TEST_F(WindowIniFile, AnUnwritablePlaceIsNoError) {
-  std::filesystem::create_directories(dir);
-  std::ofstream(dir / "config") << "a file where the directory should be\n";
-  Set("XDG_CONFIG_HOME", (dir / "config").string());
+TEST(WindowIniFile, AnUnwritablePlaceIsNoError) {
+  const test::TempDir dir;
+  std::ofstream(dir.File("config")) << "a file where the directory should be\n";
+  test::ScopedEnv xdg("XDG_CONFIG_HOME", dir.File("config"));
   SaveWindowSettings(WindowSettings{});
   EXPECT_EQ(LoadWindowSettings(), WindowSettings{});
 }

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Fixtures and outside checks for tests/convert_cli.sh.
+"""Fixtures and outside checks for tests/convert_cli.sh (and bench/convert.sh's object file).
 
 Object files are read here on their own terms (u16 width-1, u16 height-1, pixels, two
 trailing bytes); pictures are decoded by netpbm's pngtopam or ImageMagick, never by
 kyvo-convert, so a check compares kyvo-convert's output with another reader's view of it.
 
   make-kyv OUT WxH...          objects of those sizes, pixels 1..15 in a pattern
+  make-full-kyv OUT            256 objects of 64 x 64, every index in use in each
   make-picture OUT.pam W H [grey] [alpha]
                                a picture in the colours of colours16.svp
   colours16 OUT.svp            16 distinct colours (greys at 0, 1, 8, 9, 10), the rest black
@@ -145,6 +146,12 @@ def main(a):
             w, h = (int(v) for v in size.split("x"))
             px = bytes(1 + (k * 7 + x * 3 + y * 5 + x * y) % 15 for y in range(h) for x in range(w))
             out += struct.pack("<HH", w - 1, h - 1) + px + b"\0\0"
+        open(a[1], "wb").write(out)
+    elif cmd == "make-full-kyv":
+        out = b""
+        for k in range(256):
+            px = bytes((k * 37 + x * 3 + y * 5 + (x * y >> 3)) % 256 for y in range(64) for x in range(64))
+            out += struct.pack("<HH", 63, 63) + px + b"\0\0"
         open(a[1], "wb").write(out)
     elif cmd == "colours16":
         open(a[1], "wb").write(bytes(v for c in COLOURS16 + [(0, 0, 0)] * 240 for v in c))

@@ -1,18 +1,12 @@
-# Sourced by the installation tests: a work directory removed at the end, check() that
-# reports a failed condition, the files an installation should hold, and a short run of its
-# kyvo-play.
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail=0
-check() { if ! eval "$2"; then echo "FAIL: $1"; fail=1; fi; }
+# Sourced by the installation tests, with check.sh: the files an installation should hold,
+# and a short run of its kyvo-play.
+source "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 
-# The files of an installation, relative to its prefix, one a line and sorted;
-# kyvo-convert's only where the build made it.
+# The files of an installation, relative to its prefix, one a line and sorted.
 installed_files() {
-  local build=$1 programs=(kyvo kyvo-play kyvo-launch) p s
-  [ -x "$build/kyvo-convert" ] && programs+=(kyvo-convert)
+  local p s
   {
-    for p in "${programs[@]}"; do
+    for p in kyvo kyvo-play kyvo-convert kyvo-launch; do
       echo "bin/$p"
       echo "share/man/man1/$p.1.gz"
     done

@@ -36,6 +36,33 @@ window_size() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 
 window_place() {
   xwininfo -id "$1" | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 } END { print x, y }'
 }
+# view_window WID whole|fit: view_layout for the window's size now (view_W view_H).
+view_window() {
+  local W H
+  read -r W H <<<"$(window_size "$1")"
+  view_layout "$W" "$H" "$2"
+}
+# window_becomes WANT WHAT: waits until window $wid has the size "W H", or the size and
+# place "W H X Y", of WANT.
+window_becomes() {
+  local want=($1) now=''
+  for _ in $(seq 50); do
+    now=$(window_size "$wid")
+    ((${#want[@]} == 2)) || now+=" $(window_place "$wid")"
+    [[ $now == "$1" ]] && return 0
+    sleep 0.05
+  done
+  fail "$2: the window is '$now', not '$1'"
+}
+
+# view_shots STEPS: kyvo-play runs the script STEPS in a folder of its own; the screens its
+# shot steps write are what the window is to show after the same input.
+view_shots() {
+  mkdir -p "$work/play"
+  printf '\0' >"$work/play/KYVO.CNF"
+  printf '%s\n' "$1" >"$work/steps"
+  "$build/kyvo-play" --cwd "$work/play" "$work/steps" >/dev/null || fail "kyvo-play failed"
+}
 
 # view_expected WANT OUT: kyvo-play's 640 x 480 shot as the window should show it in the
 # current layout. Fit scaling is the sharp first scaling by view_k, then linear filtering.
@@ -53,12 +80,12 @@ view_expect() {
   local diff='' fuzz=0
   ((view_w == 640 * view_k)) || fuzz=2
   view_expected "$2" "$work/want-now.png"
-  for _ in $(seq 40); do
+  for _ in $(seq 50); do
     import -window "$1" "$work/shot.png"
     convert "$work/shot.png" "${view_mask[@]}" "$work/got.png"
     diff=$(compare -fuzz "$fuzz%" -metric AE "$work/got.png" "$work/want-now.png" null: 2>&1 || true)
     [[ $diff == 0 ]] && return 0
-    sleep 0.1
+    sleep 0.2
   done
   local keep="${build:-.}/$(basename "$0" .sh)-failed"
   mkdir -p "$keep"

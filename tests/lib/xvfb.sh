@@ -37,26 +37,36 @@ openbox_start() {
   fail "openbox did not start: $(cat "$work/openbox.log")"
 }
 
-# Starts kyvo in $work/run (made, with a KYVO.CNF that picks the first driver), sets $kpid and
-# $wid, the window's id.
+# kyvo_start [NAME=VALUE...]: starts kyvo with that environment in $work/run (made, with a
+# KYVO.CNF that picks the first driver), sets $kpid and $wid, the window's id.
 kyvo_start() {
   mkdir -p "$work/run"
   printf '\0' >"$work/run/KYVO.CNF"
-  (cd "$work/run" && exec "$build/kyvo" </dev/null >"$work/kyvo.out" 2>&1) &
+  (cd "$work/run" && exec env "$@" "$build/kyvo" </dev/null >"$work/kyvo.out" 2>&1) &
   kpid=$!
   wid=$(timeout 10 xdotool search --sync --name '^KYVO$' | head -n1) || fail "no window named KYVO"
 }
 
-# Answers "Quit?" and waits for kyvo to end with exit code 0.
-kyvo_quit() {
-  xdotool windowfocus --sync "$wid" key Escape sleep 0.3 key y
+# kyvo_ended WHAT: waits up to 10 s for kyvo to end after WHAT; its exit code must be 0.
+kyvo_ended() {
   local code=0
   for _ in $(seq 100); do
     kill -0 "$kpid" 2>/dev/null || break
     sleep 0.1
   done
-  kill -0 "$kpid" 2>/dev/null && fail "kyvo still runs 10 s after y to Quit?"
+  kill -0 "$kpid" 2>/dev/null && fail "kyvo still runs 10 s after $1"
   wait "$kpid" || code=$?
   kpid=''
-  ((code == 0)) || fail "kyvo ended with exit code $code"
+  ((code == 0)) || fail "kyvo ended with exit code $code after $1"
 }
+
+# Answers "Quit?" and waits for kyvo to end with exit code 0.
+kyvo_quit() {
+  xdotool windowfocus --sync "$wid" key Escape sleep 0.3 key y
+  kyvo_ended "y to Quit?"
+}
+
+# What /proc tells of process $1: the wake-ups of all its threads (voluntary context switches)
+# and its CPU time (user + system, in clock ticks).
+wakeups() { cat /proc/"$1"/task/*/status | awk '/^voluntary_ctxt_switches/ { n += $2 } END { print n }'; }
+cputicks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
