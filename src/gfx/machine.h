@@ -1,6 +1,6 @@
 // The machine: everything the program gets from the PC (video memory and DAC, mouse
-// driver, keyboard, clock, text console). Two implementations: the SDL window and the
-// headless script machine. Nothing above this interface knows which one runs.
+// driver, keyboard, clock, text console). Implementations: the SDL window, the headless
+// script machine and the browser page. Nothing above this interface knows which one runs.
 #pragma once
 #include <array>
 #include <cstdint>
@@ -83,6 +83,19 @@ class Machine {
 
   // The window's close button; taken (and cleared) by the editor loop.
   virtual bool TakeCloseRequest() { return false; }
+
+  // --- the document, for the window's (or the page's) title ---
+  // The object file last saved or loaded, as the editor named it (empty before the first),
+  // and whether the objects now differ from it.
+  std::string document;
+  bool documentModified = false;
+  void SetDocument(const std::string& file, bool modified) {
+    if (file == document && modified == documentModified) return;
+    document = file;
+    documentModified = modified;
+    DocumentChanged();
+  }
+  virtual void DocumentChanged() {}
 };
 
 }  // namespace kyvo
