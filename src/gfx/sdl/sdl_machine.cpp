@@ -16,13 +16,6 @@
 namespace kyvo {
 namespace {
 
-// Polls let through after anything new before one that brings nothing new sleeps: a few passes
-// of any of the program's loops, to see the change whole and draw what follows from it.
-constexpr int PassPolls = 32;
-// A polling program sees only the state at its reads: a press whose release comes at once (a
-// touchpad tap, a synthetic click) stays down until this long after the program first saw it.
-constexpr uint32_t MinPressMs = 30;
-
 // Keys that have no text: plain control codes, or 0 followed by the PC scan code. The keypad
 // ones count only with Num Lock off (with it on they arrive as text).
 struct KeyCode {
@@ -105,17 +98,6 @@ std::string DriversToTry() {
 
 }  // namespace
 
-void SdlMachine::Impl::TakeWrites(uint32_t now) {
-  if (!m.dirty) {
-    quietPolls++;
-    return;
-  }
-  m.dirty = false;
-  if (!unpresented) pendingSince = now;
-  unpresented = true;
-  quietPolls = 0;
-}
-
 // The OS pointer moved to window position (x, y): the driver follows when the screen pixel
 // under it changes (moves within one pixel keep a position the program set).
 void SdlMachine::Impl::Hand(int x, int y) {
@@ -155,34 +137,22 @@ void SdlMachine::Impl::Button(const SDL_MouseButtonEvent& b) {
                        : b.button == SDL_BUTTON_RIGHT  ? 2
                        : b.button == SDL_BUTTON_MIDDLE ? 4
                                                        : 0;
-  if (b.type == SDL_MOUSEBUTTONDOWN) {
-    m.mouse.buttons |= bit;
-    releaseLater &= static_cast<uint16_t>(~bit);
-    pressSeen = false;
-  } else if (!pressSeen || Now() - pressSeenAt < MinPressMs) {
-    releaseLater |= bit;
-  } else {
-    m.mouse.buttons &= static_cast<uint16_t>(~bit);
-  }
+  if (b.type == SDL_MOUSEBUTTONDOWN)
+    click.Press(m.mouse, bit);
+  else
+    click.Release(m.mouse, bit, Now());
   news = true;
 }
 
 // A quick click's release, held back until the program has seen the press long enough.
 void SdlMachine::Impl::ReleaseIfDue() {
-  if (!releaseLater || !pressSeen || Now() - pressSeenAt < MinPressMs) return;
-  m.mouse.buttons &= static_cast<uint16_t>(~releaseLater);
-  releaseLater = 0;
-  news = true;
+  if (click.ReleaseIfDue(m.mouse, Now())) news = true;
 }
 
 uint16_t SdlMachine::Impl::ReadButtons() {
-  if (!pressSeen) {
-    pressSeen = true;
-    pressSeenAt = Now();
-  } else {
-    ReleaseIfDue();
-  }
-  return m.mouse.buttons;
+  const uint16_t before = m.mouse.buttons, now = click.Read(m.mouse, Now());
+  if (now != before) news = true;
+  return now;
 }
 
 void SdlMachine::Impl::Handle(const SDL_Event& e) {
@@ -214,7 +184,7 @@ void SdlMachine::Impl::Handle(const SDL_Event& e) {
       if ((e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
            e.window.event == SDL_WINDOWEVENT_HIDDEN) &&
           m.mouse.buttons) {
-        m.mouse.buttons = releaseLater = 0;
+        click.LetGoAll(m.mouse);
         news = true;
       }
       Geometry();
@@ -241,14 +211,14 @@ void SdlMachine::Impl::Pump(uint32_t now) {
 // settled, sleeps until the next event or the next timed moment.
 void SdlMachine::Impl::Service(bool waitingForKey) {
   const uint32_t now = Now();
-  TakeWrites(now);
+  frame.TakeWrites(m, now);
   if (now != lastPump) Pump(now);
   if (news) {
     news = false;
     freePolls = PassPolls;
   }
-  if (Pending()) PresentIfDue(now, waitingForKey || Settled(now));
-  if (waitingForKey || (freePolls == 0 && quietPolls >= 2))
+  if (Pending()) PresentIfDue(now, waitingForKey || frame.Settled(now));
+  if (waitingForKey || (freePolls == 0 && frame.quietPolls >= 2))
     Sleep();
   else if (freePolls > 0)
     freePolls--;
@@ -257,18 +227,13 @@ void SdlMachine::Impl::Service(bool waitingForKey) {
 // The timed moments are a frame waiting to be shown, a quick click's release and the
 // program's own (WakeBy); with none of them, only an event ends the sleep.
 void SdlMachine::Impl::Sleep() {
-  const uint32_t now = Now();
-  int timeout = -1;
-  auto by = [&](uint32_t at) {
-    const int d = std::max(0, static_cast<int32_t>(at - now));
-    timeout = timeout < 0 ? d : std::min(timeout, d);
-  };
-  if (Pending()) by(lastPresent + frameMs);
-  if (releaseLater && pressSeen) by(pressSeenAt + MinPressMs);
-  if (wakeSet) by(wakeAt);
-  if (timeout != 0) {
+  SleepTimeout timeout{Now()};
+  if (Pending()) timeout.By(frame.lastPresent + frame.frameMs);
+  if (click.Waiting()) timeout.By(click.DueAt());
+  if (wakeSet) timeout.By(wakeAt);
+  if (timeout.ms != 0) {
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, timeout)) {  // pumps, then sleeps
+    if (SDL_WaitEventTimeout(&e, timeout.ms)) {  // pumps, then sleeps
       Handle(e);
       Drain();
     }
@@ -286,12 +251,12 @@ void SdlMachine::Impl::Delay(uint32_t ms) {
   for (;;) {
     uint32_t now = Now();
     if (now != lastPump) Pump(now);
-    TakeWrites(now);
+    frame.TakeWrites(m, now);
     PresentIfDue(now, true);  // a delay is a moment the program means to be seen
     now = Now();
     if (static_cast<int32_t>(end - now) <= 0) break;
     uint32_t wait = end - now;
-    if (Pending()) wait = std::max<uint32_t>(1, std::min(wait, UntilFrame(now)));
+    if (Pending()) wait = std::max<uint32_t>(1, std::min(wait, frame.UntilFrame(now)));
     SDL_Delay(wait);
   }
   freePolls = PassPolls;  // time has passed: the program's next polls see what it brought
