@@ -208,7 +208,10 @@ var Module = {
   onAbort: (what) => showFailure('KYVO stopped: ' + what),
   kyvo: {
     ctx: canvas.getContext('2d', { alpha: false }),
-    wake: null,
+    wake: null,   // ends the program's wait for input
+    idle: false,  // the program waits for input, its screen shown whole
+    frames: 0,    // frames drawn
+    waits: 0,     // the program's waits
     async openFolder(dir) {
       folder = dir;
       try { FS.mkdir(dir); } catch (e) { /* there already */ }

@@ -21,17 +21,20 @@ namespace {
 // The page's side of the machine. Module.kyvo is the page's object (page.js): its canvas
 // context, its console and title, the folder's storage and the hooks the tests watch.
 
-// Waits until the next input event (when byInput), or ms milliseconds (ms < 0: no limit).
+// Waits until the next input event (when byInput), or ms milliseconds (ms < 0: no limit);
+// idle tells the page that the screen shown is the program's whole answer to its input.
 // A wait of 0 only lets the page run its events and draw: a message, not a timer, which the
 // browser would hold back for 4 ms once timers nest.
 EM_ASYNC_JS(void, PageWait, (int ms, int byInput, int idle), {
   const k = Module.kyvo;
-  if (idle && k.onIdle) k.onIdle();
+  k.idle = !!idle;
+  k.waits++;
   await new Promise((resolve) => {
     let timer = 0;
     const done = () => {
       clearTimeout(timer);
       k.wake = null;
+      k.idle = false;
       resolve();
     };
     if (byInput) k.wake = done;
@@ -52,7 +55,13 @@ EM_JS(void, PageWake, (), {
 EM_JS(void, PagePresent, (const uint8_t* rgba, int y0, int y1), {
   const img = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4), 640, 480);
   Module.kyvo.ctx.putImageData(img, 0, 0, 0, y0, 640, y1 - y0 + 1);
-  if (Module.kyvo.onFrame) Module.kyvo.onFrame();
+  Module.kyvo.frames++;
+});
+
+// The canvas's place and size in the page: left, top, width, height in CSS pixels.
+EM_JS(void, PageCanvasRect, (double* r), {
+  const b = Module.kyvo.ctx.canvas.getBoundingClientRect();
+  HEAPF64.set([b.left, b.top, b.width, b.height], r >> 3);
 });
 
 EM_JS(void, PageVideo, (int open), { Module.kyvo.video(!!open); });
@@ -112,6 +121,8 @@ struct WebMachine::Impl {
     if (Pending() && settled && frame.UntilFrame(now) == 0) Present();
   }
   void Present();
+  // The event's point over the canvas, and whether it lies on it.
+  bool OnCanvas(const EmscriptenMouseEvent& e, int& x, int& y);
   void Hand(const EmscriptenMouseEvent& e);
   void Follow() {
     if (handX >= 0 && over) m.mouse.MoveToPixel(handX, handY);
@@ -159,14 +170,20 @@ void WebMachine::Impl::Present() {
 
 // The page's pointer at a point of the canvas (in its CSS pixels, whatever it is scaled to):
 // the driver follows when the screen pixel under it changes, as in the window.
+bool WebMachine::Impl::OnCanvas(const EmscriptenMouseEvent& e, int& x, int& y) {
+  double r[4];
+  PageCanvasRect(r);
+  const int w = std::max(1, static_cast<int>(r[2])), h = std::max(1, static_cast<int>(r[3]));
+  if (w != view.winW || h != view.winH) view.Layout(w, h, Scaling::Fit);
+  x = static_cast<int>(e.clientX - r[0]);
+  y = static_cast<int>(e.clientY - r[1]);
+  return x >= 0 && y >= 0 && x < w && y < h;
+}
+
 void WebMachine::Impl::Hand(const EmscriptenMouseEvent& e) {
-  double w = 0, h = 0;
-  emscripten_get_element_css_size(Canvas, &w, &h);
-  const int cw = std::max(1, static_cast<int>(w)), ch = std::max(1, static_cast<int>(h));
-  if (cw != view.winW || ch != view.winH) view.Layout(cw, ch, Scaling::Fit);
-  over = e.canvasX >= 0 && e.canvasY >= 0 && e.canvasX < cw && e.canvasY < ch;
-  const int px = view.ScreenX(static_cast<int>(e.canvasX)),
-            py = view.ScreenY(static_cast<int>(e.canvasY));
+  int x, y;
+  over = OnCanvas(e, x, y);
+  const int px = view.ScreenX(x), py = view.ScreenY(y);
   if (px == handX && py == handY) return;
   handX = px, handY = py;
   m.mouse.MoveToPixel(px, py);
@@ -246,11 +263,9 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
   // Moves over the page count only with a button held down on the screen, as a window sees
   // them; a release anywhere arrives.
   if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
-    double w = 0, h = 0;
-    emscripten_get_element_css_size(Canvas, &w, &h);
-    const bool inside = e->canvasX >= 0 && e->canvasY >= 0 && e->canvasX < w && e->canvasY < h;
-    if (inside || held) d.Hand(*e);
-    d.over = inside;
+    int x, y;
+    if (d.OnCanvas(*e, x, y) || held) d.Hand(*e);
+    d.over = d.OnCanvas(*e, x, y);
     return false;
   }
   const uint16_t bit = e->button == 0 ? 1 : e->button == 2 ? 2 : e->button == 1 ? 4 : 0;
