@@ -31,7 +31,7 @@ function(web_site)
   add_executable(kyvo-web ${CMAKE_SOURCE_DIR}/src/web.cpp ${web_sources})
   target_link_libraries(kyvo-web PRIVATE kyvocore)
   target_link_options(kyvo-web PRIVATE ${KYVO_WEB_LINK} -sENVIRONMENT=web -lidbfs.js
-    -sEXPORTED_RUNTIME_METHODS=FS,ccall -sEXPORTED_FUNCTIONS=_main,_kyvo_export_sheet)
+    -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString)
   set_target_properties(kyvo-web PROPERTIES OUTPUT_NAME kyvo SUFFIX .js
     RUNTIME_OUTPUT_DIRECTORY ${site})
   set(page index.html page.js page.css)

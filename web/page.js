@@ -177,19 +177,24 @@ document.addEventListener('drop', async (e) => {
   if (files.length && folder) await addFiles(files);
 });
 
-$('export').addEventListener('click', async () => {
-  if (!folder) return;
-  const answer = Module.ccall('kyvo_export_sheet', 'string', [], []);
+// The program makes the export at its next input read, as it makes a save.
+$('export').addEventListener('click', () => {
+  if (!running) return say('KYVO is not running.', true);
+  Module.kyvo.exportAsked = true;
+  if (Module.kyvo.wake) Module.kyvo.wake();
+});
+
+async function exported(answer) {
   if (answer.startsWith('!')) return say(answer.slice(1), true);
   await saveFolder();
   const names = answer.trim().split('\n').map((p) => p.slice(p.lastIndexOf('/') + 1));
   say('Exported:');
   for (const n of names) notice.append(downloadLink(n));
-  canvas.focus();
-});
+}
 
 // ---------------------------------------------------------------- the program's side
 let modified = false;
+let running = false;
 window.addEventListener('beforeunload', (e) => {
   if (modified) e.preventDefault(), (e.returnValue = '');
 });
@@ -222,7 +227,10 @@ var Module = {
     },
     filesChanged: () => changed,
     saveFiles: saveFolder,
+    exportAsked: false,
+    exported,
     video(open) {
+      running = open;
       if (open) {
         $('console').textContent = '';
         $('ended').hidden = true;
@@ -240,7 +248,7 @@ var Module = {
       document.title = 'KYVO' + (name ? ' - ' + name : '') + (mod ? ' *' : '');
     },
     ended(code) {
-      modified = false;
+      modified = running = false;
       document.title = 'KYVO';
       const p = $('endedText');
       p.textContent = 'KYVO has ended' + (code ? ' (exit code ' + code + ').' : '.');

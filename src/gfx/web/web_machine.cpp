@@ -73,6 +73,15 @@ EM_JS(void, PageTitle, (const char* file, int modified), {
 // Files written since the last call (the page watches its file system's writes).
 EM_JS(int, PageFilesChanged, (), { return Module.kyvo.filesChanged() ? 1 : 0; });
 EM_ASYNC_JS(void, PageSaveFiles, (), { await Module.kyvo.saveFiles(); });
+// The user asked for the sheet export since the last call.
+EM_JS(int, PageExportAsked, (), {
+  const asked = Module.kyvo.exportAsked;
+  Module.kyvo.exportAsked = false;
+  return asked ? 1 : 0;
+});
+EM_ASYNC_JS(void, PageExported, (const char* answer), {
+  await Module.kyvo.exported(UTF8ToString(answer));
+});
 
 constexpr const char* Canvas = "#screen";
 
@@ -108,7 +117,7 @@ struct WebMachine::Impl {
   int freePolls = 0;
   bool wakeSet = false;
   uint32_t wakeAt = 0;
-  uint32_t lastYield = 0, lastFileCheck = 0;
+  uint32_t lastYield = 0, lastPageCheck = 0;
 
   std::array<uint8_t, ScreenW * ScreenH> shown{};
   std::array<uint8_t, 768> shownDac{};
@@ -138,7 +147,7 @@ struct WebMachine::Impl {
     PageWait(ms, byInput, idle);
     lastYield = Now();
   }
-  void SaveFiles(uint32_t now);
+  void PageRequests(uint32_t now);
   void Listen(bool on);
 };
 
@@ -214,12 +223,12 @@ bool WebMachine::Impl::Key(const EmscriptenKeyboardEvent& e) {
 }
 
 // Every input read comes here. Files written since the last read reach the browser's storage
-// first. After anything new the program's loop gets a few passes; then a poll that brings
+// first, and an export the page asked for is made. After anything new the program's loop gets a few passes; then a poll that brings
 // nothing new, with the screen settled, sleeps until the next event or timed moment. A program
 // that keeps working still lets the page run its events and draw every few milliseconds.
 void WebMachine::Impl::Service(bool waitingForKey) {
   uint32_t now = Now();
-  if (now != lastFileCheck) SaveFiles(now);
+  if (now != lastPageCheck) PageRequests(now);
   frame.TakeWrites(m, now);
   if (news) {
     news = false;
@@ -234,8 +243,9 @@ void WebMachine::Impl::Service(bool waitingForKey) {
   }
 }
 
-void WebMachine::Impl::SaveFiles(uint32_t now) {
-  lastFileCheck = now;
+void WebMachine::Impl::PageRequests(uint32_t now) {
+  lastPageCheck = now;
+  if (PageExportAsked() && m.exportSheet) PageExported(m.exportSheet().c_str());
   if (PageFilesChanged()) PageSaveFiles();
 }
 

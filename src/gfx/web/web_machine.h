@@ -4,7 +4,9 @@
 // its next timed moment, so an idle tab costs nothing. Files written in the page's folder
 // reach the browser's storage before the next input is served.
 #pragma once
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "gfx/machine.h"
 
@@ -32,6 +34,10 @@ class WebMachine : public Machine {
   void ClrScr() override;
   uint32_t MaxAvail() override;
   void DocumentChanged() override;
+
+  // The page's Export sheet, run between two input reads (it may wait for the browser's
+  // storage, as every save does): the names written, one a line, or "!" and why not.
+  std::function<std::string()> exportSheet;
 
   struct Impl;
 
