@@ -45,7 +45,8 @@ function(web_site)
   add_custom_target(site ALL DEPENDS ${copied} kyvo-web)
 
   # kyvo-play under node, to time a script in WebAssembly against the native build; on demand.
-  add_executable(kyvo-play-node EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/src/play.cpp)
+  add_executable(kyvo-play-node EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/src/play.cpp
+    ${CMAKE_SOURCE_DIR}/src/gfx/web/posix.cpp)
   target_link_libraries(kyvo-play-node PRIVATE kyvocore)
   target_link_options(kyvo-play-node PRIVATE ${KYVO_WEB_LINK} -sENVIRONMENT=node -sNODERAWFS=1)
   set_target_properties(kyvo-play-node PROPERTIES SUFFIX .js)

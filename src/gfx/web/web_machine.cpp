@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstring>
 #include <deque>
 
@@ -54,8 +55,10 @@ EM_JS(void, PageWake, (), {
 
 EM_JS(void, PagePresent, (const uint8_t* rgba, int y0, int y1), {
   const img = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4), 640, 480);
-  Module.kyvo.ctx.putImageData(img, 0, 0, 0, y0, 640, y1 - y0 + 1);
-  Module.kyvo.frames++;
+  const k = Module.kyvo;
+  k.ctx.putImageData(img, 0, 0, 0, y0, 640, y1 - y0 + 1);
+  k.lastFrame = performance.now();
+  if (!k.frames++) k.firstFrame = k.lastFrame;
 });
 
 // The canvas's place and size in the page: left, top, width, height in CSS pixels.
@@ -95,7 +98,7 @@ constexpr KeyCode Keys[] = {
     {"Escape", 27, 0},  {"Enter", 13, 0},  {"Backspace", 8, 0}, {"Tab", 9, 0},
     {"ArrowUp", 0, 72}, {"ArrowDown", 0, 80}, {"ArrowLeft", 0, 75}, {"ArrowRight", 0, 77},
     {"PageUp", 0, 73},  {"PageDown", 0, 81}, {"Insert", 0, 82},  {"Delete", 0, 83},
-    {"Home", 0, 71},    {"End", 0, 79},
+    {"Home", 0, 71},    {"End", 0, 79},    {"F1", 0, 59},
 };
 
 }  // namespace
@@ -207,6 +210,13 @@ bool WebMachine::Impl::Key(const EmscriptenKeyboardEvent& e) {
   // With Ctrl alone a letter is a command of the browser's; Ctrl with Alt is AltGr's text.
   const bool text = !e.metaKey && !(e.ctrlKey && !e.altKey);
   if (n == 1 && e.key[0] >= 32 && e.key[0] < 127) {
+    // Undo and redo as the keyboard gives them with Ctrl: control codes 26 and 25.
+    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(e.key[0])));
+    if (e.ctrlKey && !e.altKey && !e.metaKey && (c == 'z' || c == 'y')) {
+      keys.push_back(static_cast<uint8_t>(c - 'a' + 1));
+      News();
+      return true;
+    }
     if (!text) return false;
     keys.push_back(static_cast<uint8_t>(e.key[0]));
     News();
