@@ -30,6 +30,10 @@ function layout() {
   }
   canvas.style.width = cw + 'px';
   canvas.style.height = ch + 'px';
+  // On whole page pixels: sharp, and a pointer's whole coordinates name the pixel under it.
+  canvas.style.transform = '';
+  const r = canvas.getBoundingClientRect();
+  canvas.style.transform = `translate(${Math.round(r.left) - r.left}px, ${Math.round(r.top) - r.top}px)`;
   // A fitted screen at a whole factor stays sharp; between them it is filtered.
   canvas.classList.toggle('fit', cw % 640 != 0);
 }

@@ -225,7 +225,45 @@ try {
            `the page says "${text.trim()}"`);
     await page.click('#again');
     await started(page);
-    await run(page, nat, ['move 200 150', 'check size'], []);
+    await run(page, nat, ['move 200 150', 'check size', 'click 320 150'], []);
+    for (const s of quitting) await act(page, s).catch(() => {});
+    await page.waitForSelector('#ended:not([hidden])', { timeout: 5000 });
+  });
+
+  // A start palette the user put in the folder; one cut short ends KYVO with its message.
+  const pick = async (name, bytes) => {
+    const file = path.join(work, name);
+    fs.writeFileSync(file, bytes);
+    await (await page.$('#picker')).uploadFile(file);
+    await page.waitForFunction((n) => [...document.querySelectorAll('#files a')].some((a) => a.download == n),
+                               { timeout: 5000 }, name);
+  };
+  await test('a broken DEFAULT.SVP ends KYVO with its message on the page', async () => {
+    await pick('DEFAULT.SVP', Buffer.alloc(100));
+    await page.click('#again');
+    await page.waitForFunction(() => document.getElementById('console').textContent.includes('Runtime error'),
+                               { timeout: 10000 });
+    const text = await page.$eval('#ended', (e) => (e.hidden ? '(hidden) ' : '') + e.textContent);
+    expect(text.includes('DEFAULT.SVP') && text.includes('exit code'), `the page says "${text.trim()}"`);
+  });
+
+  await test('DEFAULT.SVP from the folder is the start palette; F12 fits the screen, the mouse follows',
+             async () => {
+    const svp = fs.readFileSync(path.join(top, 'packaging/icon/KYVO.SVP'));
+    await pick('DEFAULT.SVP', svp);
+    const pal = path.join(work, 'palette');
+    fs.mkdirSync(pal);
+    fs.writeFileSync(path.join(pal, 'DEFAULT.SVP'), svp);
+    const steps = ['move 200 150', 'check size', 'key F12', 'click 320 150', 'check main'];
+    play(kyvoPlay, pal, playScript([driver, ...steps.filter((s) => s != 'key F12')]),
+         ['--env', `PATH=${pal}`]);
+    await page.click('#again');
+    await started(page);
+    await run(page, pal, steps, []);
+    const w = await page.$eval('#screen', (c) => c.getBoundingClientRect().width);
+    expect(w != 640 && w % 4 == 0, `the fitted screen is ${w} pixels wide`);
+    await act(page, 'key F12');
+    expect(await page.$eval('#screen', (c) => c.getBoundingClientRect().width) == 640, 'F12 did not go back');
   });
 
   await test('a release outside the screen arrives', async () => {

@@ -18,13 +18,17 @@ export async function settle(page, quietMs = 60, limitMs = 5000) {
   }, { polling: 10, timeout: limitMs }, quietMs);
 }
 
-// The middle of screen pixel (x, y) in the page.
+// The middle of the whole page pixels that show screen pixel (x, y), as a mouse gives them.
 export async function at(page, x, y) {
   const r = await page.$eval('#screen', (c) => {
     const b = c.getBoundingClientRect();
-    return { left: b.left, top: b.top, k: b.width / c.width };
+    return { left: b.left, top: b.top, w: b.width, h: b.height };
   });
-  return [r.left + (x + 0.5) * r.k, r.top + (y + 0.5) * r.k];
+  const mid = (i, n, size) => {
+    const lo = Math.ceil((i * size) / n), hi = Math.ceil(((i + 1) * size) / n) - 1;
+    return Math.floor((lo + Math.max(lo, hi)) / 2) + 0.5;
+  };
+  return [r.left + mid(x, 640, r.w), r.top + mid(y, 480, r.h)];
 }
 
 // One step in the browser; `check` steps are left to the caller.
