@@ -19,6 +19,9 @@ void ClearStrayQuit(uint8_t& tast) {
   if (tast == 255) tast = 0;
 }
 
+// The control codes a PC keyboard gives for Ctrl with a letter.
+constexpr uint8_t CtrlY = 25, CtrlZ = 26;
+
 }  // namespace
 
 void Kyvo::Editor() {
@@ -283,6 +286,8 @@ void Kyvo::KeyCommand(uint8_t key) {
     case 'P': case 'p': LightButton(3, [&] { PasteIconFunc(); }); break;
     case 'T': case 't': LightButton(29, [&] { TrspPasteIconFunc(); }); break;
     case 'U': case 'u': LightButton(19, [&] { UndoIconFunc(); }); break;
+    case CtrlZ: LightButton(19, [&] { HistoryStep(true); }); break;
+    case CtrlY: LightButton(19, [&] { HistoryStep(false); }); break;
     case 'G': case 'g':
       SaveCurrent(Current);
       Gjempeker();
@@ -352,6 +357,8 @@ void Kyvo::AskQuit() {
 void Kyvo::NewSizeCommand() {
   if (!Quizbox(300, 430, "Resize?")) return;
   SaveCurrent(Current);
+  // A step of the history, though not of U: its snapshot stays as it was.
+  Current->History.Record(Current->Iconpeker);
   ChooseSize();
   Gjempeker();
   SetFillStyle(1, Black);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/history.h"
 #include "gfx/real.h"
 #include "paledit/paledit.h"
 #include "ui/buttons.h"
@@ -27,6 +28,7 @@ struct Pekerliste {
   uint16_t Size = 0;
   ImageBlock Iconpeker;
   uint64_t Serial = NewObjectSerial();  // tells the undo snapshot's object from the others
+  UndoHistory History{};                // its earlier states, for Ctrl+Z and Ctrl+Y
 };
 // The list's nodes are std::list elements; Forrige and Next are the iterator's neighbours.
 using ObjectList = std::list<Pekerliste>;
@@ -185,6 +187,8 @@ class Kyvo : public Knapper {
   void CopyIconFunc();
   void PasteIconFunc();
   void TrspPasteIconFunc();
+  // One step back (or forward) through the current object's history; nothing at its end.
+  void HistoryStep(bool back);
 
   // ---------------------------------------------------------------- object list (objects/list.cpp)
   void ResetList();
