@@ -20,14 +20,17 @@ ImageBlock Made(uint32_t w, uint32_t h, const std::function<uint8_t(uint32_t)>& 
 // pixel, every pixel, and in size.
 std::vector<ImageBlock> States() {
   uint32_t seed = 1;
-  auto noise = [&](uint32_t) { return static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24); };
+  auto noise = [&](uint32_t) {
+    return static_cast<uint8_t>((seed = seed * 1103515245u + 12345u) >> 24);
+  };
   std::vector<ImageBlock> s;
   s.push_back(NewBlock(16, 16, 0));
   s.push_back(s.back());
   s.back()[4 + 37] = 9;
   s.push_back(s.back());
   for (uint32_t i : {0u, 5u, 6u, 200u, 255u}) s.back()[4 + i] ^= 0x55;
-  s.push_back(Made(16, 16, [&](uint32_t i) { return static_cast<uint8_t>(i % 2 ? 3 : s.back()[4 + i]); }));
+  s.push_back(
+      Made(16, 16, [&](uint32_t i) { return static_cast<uint8_t>(i % 2 ? 3 : s.back()[4 + i]); }));
   s.push_back(Made(16, 16, noise));
   s.push_back(Made(8, 32, noise));
   s.push_back(Made(64, 64, noise));
@@ -116,15 +119,15 @@ TEST(History, CtrlZAndCtrlYStepThroughTheStrokesAndUStaysOneStep) {
   e.Run(e.Stroke(0) + e.Stroke(1) + e.Stroke(2) +
         "key Ctrl+Z\ndump 2\nkey Ctrl+Z\ndump 1\nkey Ctrl+Z\ndump 0\nkey Ctrl+Z\ndump none\n"
         "key Ctrl+Y\ndump y1\nkey Ctrl+Y\ndump y2\n" +
-        e.Stroke(3) + "key Ctrl+Y\ndump new\n"  // the third stroke is gone for good
+        e.Stroke(3) +
+        "key Ctrl+Y\ndump new\n"  // the third stroke is gone for good
         "key u\ndump u1\nkey u\ndump u2\nkey Ctrl+Z\ndump zu\nkey Ctrl+Z\ndump zz\nwait 20");
   for (int n : {0, 1, 2}) EXPECT_EQ(e.Dumped(std::to_string(n)), Rows(e.k, n)) << n;
   EXPECT_EQ(e.Dumped("none"), Rows(e.k, 0));
   EXPECT_EQ(e.Dumped("y1"), Rows(e.k, 1));
   EXPECT_EQ(e.Dumped("y2"), Rows(e.k, 2));
-  const Picture four = test::Drawn(16, 16, [&](int c, int r) {
-    return c <= 3 && (r <= 1 || r == 3) ? 9 : e.k.Black;
-  });
+  const Picture four = test::Drawn(
+      16, 16, [&](int c, int r) { return c <= 3 && (r <= 1 || r == 3) ? 9 : e.k.Black; });
   EXPECT_EQ(e.Dumped("new"), four);
   // U puts back its one snapshot, taken before the fourth stroke, each time; for the history
   // that is one more change, which Ctrl+Z takes back first.
@@ -149,8 +152,9 @@ TEST(History, EachObjectHasItsOwnStepsAndANewSizeIsOne) {
   EXPECT_NE(e.Dumped("second"), eleven);
   EXPECT_EQ(test::Pixels(e.k.Liste.front().Iconpeker), ten);
 
-  e.Run("click 395 459\nwait\nkey y\nwait\nclick 320 100\nwait 20\n"  // NEW SIZE, 8x8
-        "key Ctrl+Z\nwait 20");
+  e.Run(
+      "click 395 459\nwait\nkey y\nwait\nclick 320 100\nwait 20\n"  // NEW SIZE, 8x8
+      "key Ctrl+Z\nwait 20");
   EXPECT_EQ(e.k.BoxWidth, 16);
   EXPECT_EQ(test::Box(e.k), eleven);
   EXPECT_TRUE(test::ViewShowsObject(e.k));
@@ -167,7 +171,7 @@ TEST(History, DeleteAllAndLoadingClearIt) {
     uint8_t blank;
   } cases[] = {
       {"click 110 95 right\nwait\nkey y\nwait 20", 0},  // DELETE, right: "Delete All?"
-      {"key l\nwait\nclick 250 175\nwait 20", 4},        // A.KYV, all colour 4
+      {"key l\nwait\nclick 250 175\nwait 20", 4},       // A.KYV, all colour 4
   };
   for (const auto& c : cases) {
     Loop e;

@@ -21,6 +21,7 @@ void ClearStrayQuit(uint8_t& tast) {
 
 // The control codes a PC keyboard gives for Ctrl with a letter.
 constexpr uint8_t CtrlY = 25, CtrlZ = 26;
+constexpr uint8_t F1 = 59;  // its scan code
 
 }  // namespace
 
@@ -315,6 +316,7 @@ void Kyvo::KeyCommand(uint8_t key) {
       Statusbar();
       break;
     case ' ': LightButton(33, [&] { PickColor(); }); break;
+    case '?': Help(); break;
     default: break;
   }
   ClearStrayQuit(Tast);
@@ -330,6 +332,7 @@ void Kyvo::ExtendedKeyCommand(uint8_t scan) {
     case 81: LightButton(26, [&] { ZoomOut(); }); break;
     case 82: LightButton(20, [&] { InsertIcon(); }); break;
     case 83: LightButton(21, [&] { DeleteIcon(); }); break;
+    case F1: Help(); break;
     default: break;
   }
   ClearStrayQuit(Tast);

@@ -127,6 +127,7 @@ class Kyvo : public Knapper {
   void PickColor();
   void SkrivInnIconNr();
   void TilePreview(bool fill);
+  void Help();  // help.cpp
   bool InView(uint16_t x, uint16_t y) const;
 
   // ---------------------------------------------------------------- main screen (mainscreen.cpp)
