@@ -317,6 +317,7 @@ void Kyvo::KeyCommand(uint8_t key) {
       break;
     case ' ': LightButton(33, [&] { PickColor(); }); break;
     case '?': Help(); break;
+    case 'A': case 'a': PlayObjects(); break;
     default: break;
   }
   ClearStrayQuit(Tast);

@@ -63,6 +63,7 @@ class Kyvo : public Knapper {
   long double Cstr = 0, Ostr = 0;  // stored with a 40-bit significand (Real40)
   uint16_t OldPX = 10000, OldPY = 10000;
   bool RawSave = false;
+  uint8_t AnimFps = 10;  // the speed of the animation preview, kept for the session
 
   // Object list.
   ObjectList Liste;  // ListeStart is Liste.begin()
@@ -127,7 +128,8 @@ class Kyvo : public Knapper {
   void PickColor();
   void SkrivInnIconNr();
   void TilePreview(bool fill);
-  void Help();  // help.cpp
+  void Help();         // help.cpp
+  void PlayObjects();  // preview.cpp: the objects as an animation in the tile preview
   bool InView(uint16_t x, uint16_t y) const;
 
   // ---------------------------------------------------------------- main screen (mainscreen.cpp)
