@@ -60,6 +60,7 @@ void Kyvo::EditorPass(uint16_t& omx, uint16_t& omy) {
     omy = ypos;
   }
 
+  bool command = false;  // may have changed the objects
   if (Musknapp() == 2) {
     xpos = MusX() / 4;
     ypos = FmusY;
@@ -72,6 +73,7 @@ void Kyvo::EditorPass(uint16_t& omx, uint16_t& omy) {
       Statusbar();
     } else if (InView(xpos, ypos)) {
       // Plain cells in the background colour, whatever the tool and the mode.
+      command = true;
       GetUndo();
       SetFillStyle(1, BackColor);
       do {
@@ -93,6 +95,7 @@ void Kyvo::EditorPass(uint16_t& omx, uint16_t& omy) {
       Trykket = CheckButtons(static_cast<int16_t>(xpos), static_cast<int16_t>(ypos));
       Vispeker(White);
       RightCommand(Trykket);
+      command = Trykket != -1;
     }
   }
 
@@ -100,6 +103,7 @@ void Kyvo::EditorPass(uint16_t& omx, uint16_t& omy) {
     xpos = MusX() / 4;
     ypos = FmusY;
     if (InView(xpos, ypos)) {
+      command = true;
       switch (DrawFunc) {
         case DPIX:
           GetUndo();
@@ -133,6 +137,7 @@ void Kyvo::EditorPass(uint16_t& omx, uint16_t& omy) {
       Trykket = CheckButtons(static_cast<int16_t>(xpos), static_cast<int16_t>(ypos));
       Vispeker(White);
       LeftCommand(Trykket);
+      command = command || Trykket != -1;
       // CUT BMP and NEW SIZE leave the click that chose a piece or a size on their own
       // screens: it must not also pick a colour, a tile, a slider value or the number entry.
       if (Trykket != 4 && Trykket != 8) AreasAfterCommand();
@@ -140,8 +145,8 @@ void Kyvo::EditorPass(uint16_t& omx, uint16_t& omy) {
   }
 
   // A quit confirmed through QUIT ends the pass: a key waiting behind the answer is no command.
-  if (Tast == 255) return;
-  if (KeyPressed()) {
+  if (Tast != 255 && KeyPressed()) {
+    command = true;
     Tast = ReadKey();
     if (Tast == 0) {
       Tast = ReadKey();
@@ -150,6 +155,7 @@ void Kyvo::EditorPass(uint16_t& omx, uint16_t& omy) {
       KeyCommand(Tast);
     }
   }
+  if (command && Tast != 255) UpdateDocument();
 }
 
 // The areas that a left press on no button may have hit, tested with xpos and ypos as the

@@ -90,6 +90,7 @@ class Kyvo : public Knapper {
   // Files, names, palettes and configuration.
   VGAPaletteType Pal{}, SecondPal{};
   std::string StartDir, Filnavn, Palnavn, ConfigNavn;
+  std::vector<uint8_t> DocumentBytes;  // the objects as last saved or loaded, or at the start
   uint8_t DriverNr = 0;
   uint16_t MaxW = 64, MaxH = 64;
 
@@ -211,6 +212,10 @@ class Kyvo : public Knapper {
   IoResult<bool> SaveIcons();     // the object file named by Filnavn
   IoResult<bool> SaveRawIcons();  // the same together with the raw file beside it
   IoResult<bool> LoadIcon();
+  // The document for the window's title: the objects just saved to or loaded from file (none
+  // at the start) are what it holds; UpdateDocument tells whether they still are.
+  void RememberDocument(const std::string& file);
+  void UpdateDocument();
 
   // ---------------------------------------------------------------- imports
   void RawImport();                  // objects/rawimport.cpp
