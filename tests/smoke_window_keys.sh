@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The editor's newer keys in the real window under its own Xvfb: Ctrl+Z and Ctrl+Y, F1 and ?
+# for the help, A and + for the animation preview. After each key the window shows what
+# kyvo-play shows after the same steps, and while the preview plays kyvo sleeps between its
+# frames. Argument 1: the build directory.
+set -euo pipefail
+build=$(cd "${1:?usage: smoke_window_keys.sh BUILD_DIR}" && pwd)
+source "$(dirname "$0")/lib/xvfb.sh"
+source "$(dirname "$0")/lib/view.sh"
+
+xvfb_start
+
+# Each step as kyvo-play writes it, then as xdotool types it (a click or drag for none).
+steps=(
+  "click 320 150|"          # 16x16
+  "drag 250 115 290 115|"   # a stroke
+  "key Ctrl+Z|ctrl+z"       # gone
+  "key Ctrl+Y|ctrl+y"       # back
+  "key F1|F1"               # the help
+  "key x|x"                 # closed
+  "key ?|question"          # the help again
+  "key Esc|Escape"          # closed, no question
+  "key a|a"                 # the one object plays in the tile preview
+  "key +|plus"              # 11 frames/s
+)
+view_shots "$(
+  for i in "${!steps[@]}"; do
+    printf '%s\nwait\nshot %s/want%d.png\n' "${steps[$i]%%|*}" "$work" "$i"
+  done
+  printf 'key x\nkey Esc\nkey y\n'
+)"
+
+kyvo_start
+view_window "$wid" whole
+
+for i in "${!steps[@]}"; do
+  step=${steps[$i]%%|*} typed=${steps[$i]#*|}
+  read -r verb a b c d <<<"$step"
+  case $verb in
+    click) xdotool mousemove --window "$wid" $(view_at "$a" "$b") sleep 0.1 click 1 ;;
+    drag)
+      chain=(mousemove --window "$wid" $(view_at "$a" "$b") mousedown 1 sleep 0.05)
+      for ((x = a + 1; x <= c; x++)); do chain+=(mousemove --window "$wid" $(view_at "$x" "$b") sleep 0.01); done
+      xdotool "${chain[@]}" mouseup 1 ;;
+    key) xdotool windowfocus --sync "$wid" key "$typed" ;;
+  esac
+  view_expect "$wid" "$work/want$i.png" "after '$step'"
+done
+
+# The preview draws 11 frames a second and sleeps in between: it wakes for them (some 33
+# times in 3 s) and takes little CPU time.
+before=$(cputicks "$kpid") woken=$(wakeups "$kpid")
+sleep 3
+used=$(($(cputicks "$kpid") - before)) woken=$(($(wakeups "$kpid") - woken))
+((used * 100 <= 15 * 3 * $(getconf CLK_TCK))) || fail "the playing preview used $used clock ticks in 3 s"
+((woken >= 25)) || fail "the playing preview woke $woken times in 3 s"
+
+xdotool key x
+kyvo_quit
+echo "smoke_window_keys: ok"
