@@ -37,9 +37,9 @@ void ExpectHelpWindow(const Kyvo& k, const std::vector<uint8_t>& under,
   EXPECT_EQ(test::ReadText(open.data(), tx, b.y1 + 6, static_cast<int>(title.size()), k.White),
             title)
       << what;
-  EXPECT_EQ(test::ReadText(open.data(), b.x1 + 12, b.y1 + 22, static_cast<int>(heading.size()),
-                           k.White),
-            heading)
+  EXPECT_EQ(
+      test::ReadText(open.data(), b.x1 + 12, b.y1 + 22, static_cast<int>(heading.size()), k.White),
+      heading)
       << what;
 }
 

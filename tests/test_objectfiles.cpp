@@ -270,6 +270,27 @@ TEST(ObjectFile, ObjectAndRawFileAreReplacedTogetherOrNotAtAll) {
   }
 }
 
+// E writes NAME.PNG and NAME.JSON (their bytes are kyvo-convert's, see play_export.sh) and
+// says so; a file that cannot be written is named, and neither file is left; Esc writes none.
+TEST(ObjectFile, ExportTellsWhatItWroteOrWhyNot) {
+  Files f;
+  f.Objects(3);
+  std::filesystem::create_directory(f.s.dir.path / "BAD.JSON");
+  EXPECT_FALSE(f.Do("key e\ntype walk\nkey Enter\nwait\ndump wrote\nkey Enter\nwait\n"
+                    "key e\ntype bad\nkey Enter\nwait\ndump failed\nkey Enter\nwait\n"
+                    "key e\ntype esc\nkey Esc\nwait",
+                    [&] { f.k.Editor(); }));
+  EXPECT_EQ(test::MessageLine(test::ReadDump("wrote").data(), 28, f.k.Black),
+            "Wrote WALK.PNG and WALK.JSON");
+  EXPECT_EQ(test::ReadText(test::ReadDump("wrote").data(), 284, 237, 9, f.k.Black), "3 objects");
+  EXPECT_FALSE(f.s.dir.Read("WALK.PNG").empty());
+  EXPECT_FALSE(f.s.dir.Read("WALK.JSON").empty());
+  EXPECT_EQ(test::MessageLine(test::ReadDump("failed").data(), 21, f.k.Black),
+            "Cannot write BAD.JSON");
+  EXPECT_FALSE(std::filesystem::exists(f.s.dir.path / "BAD.PNG"));
+  EXPECT_FALSE(std::filesystem::exists(f.s.dir.path / "ESC.PNG"));
+}
+
 // The document for the title: the file last saved or loaded, by its absolute path, and whether
 // the objects differ from it, after every command (before any file, from the fresh start).
 TEST(ObjectFile, TheDocumentIsTheFileLastSavedOrLoadedAndWhetherTheObjectsDifferFromIt) {

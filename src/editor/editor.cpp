@@ -324,6 +324,7 @@ void Kyvo::KeyCommand(uint8_t key) {
     case ' ': LightButton(33, [&] { PickColor(); }); break;
     case '?': Help(); break;
     case 'A': case 'a': PlayObjects(); break;
+    case 'E': case 'e': ExportSheet(); break;
     default: break;
   }
   ClearStrayQuit(Tast);

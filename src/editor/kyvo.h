@@ -208,6 +208,11 @@ class Kyvo : public Knapper {
 
   // ---------------------------------------------------------------- object files (objects/files.cpp)
   void SaveIconFunc();
+  // The save dialog's name field, in a window with this title, the extension beside the
+  // field and the note below it; empty for Esc.
+  std::string AskFileName(const std::string& title, const std::string& extension,
+                          const std::string& note);
+  void ExportSheet();  // objects/export.cpp: NAME.PNG and NAME.JSON, as kyvo-convert export
   void LoadIconFunc();
   IoResult<bool> SaveIcons();     // the object file named by Filnavn
   IoResult<bool> SaveRawIcons();  // the same together with the raw file beside it

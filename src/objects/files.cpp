@@ -7,18 +7,24 @@
 
 namespace kyvo {
 
-void Kyvo::SaveIconFunc() {
-  SaveCurrent(Current);
+std::string Kyvo::AskFileName(const std::string& title, const std::string& extension,
+                              const std::string& note) {
   Gjempeker();
-  ShadeWindow(200, 200, 440, 290, "Save Object File", White);
+  ShadeWindow(200, 200, 440, 290, title, White);
   Shade(250, 230, 390, 260, true);
   SetColor(Black);
   SetTextJustify(1, 2);
-  OutTextXY(362, 241, ".KYV");
-  if (RawSave) OutTextXY(320, 270, "(saving RAW file also)");
+  OutTextXY(362, 241, extension);
+  if (!note.empty()) OutTextXY(320, 270, note);
   SetTextJustify(0, 2);
   Vispeker(White);
-  const std::string entry = LesStreng(270, 240, 8, 8, 8, true);
+  return LesStreng(270, 240, 8, 8, 8, true);
+}
+
+void Kyvo::SaveIconFunc() {
+  SaveCurrent(Current);
+  const std::string entry =
+      AskFileName("Save Object File", ".KYV", RawSave ? "(saving RAW file also)" : "");
   Filnavn = entry;
   if (!entry.empty()) {
     Filnavn = entry + ".KYV";
