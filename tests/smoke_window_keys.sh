@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The editor's newer keys in the real window under its own Xvfb: Ctrl+Z and Ctrl+Y, F1 and ?
-# for the help, A and + for the animation preview. After each key the window shows what
-# kyvo-play shows after the same steps, and while the preview plays kyvo sleeps between its
-# frames. Argument 1: the build directory.
+# for the help, E for the export, A and + for the animation preview. After each key the window
+# shows what kyvo-play shows after the same steps, the export writes the same files, and while
+# the preview plays kyvo sleeps between its frames. Argument 1: the build directory.
 set -euo pipefail
 build=$(cd "${1:?usage: smoke_window_keys.sh BUILD_DIR}" && pwd)
 source "$(dirname "$0")/lib/xvfb.sh"
@@ -20,6 +20,10 @@ steps=(
   "key x|x"                 # closed
   "key ?|question"          # the help again
   "key Esc|Escape"          # closed, no question
+  "key e|e"                 # the export's name field
+  "type ab|ab"
+  "key Enter|Return"        # written, says the message box
+  "key Enter|Return"
   "key a|a"                 # the one object plays in the tile preview
   "key +|plus"              # 11 frames/s
 )
@@ -43,9 +47,12 @@ for i in "${!steps[@]}"; do
       for ((x = a + 1; x <= c; x++)); do chain+=(mousemove --window "$wid" $(view_at "$x" "$b") sleep 0.01); done
       xdotool "${chain[@]}" mouseup 1 ;;
     key) xdotool windowfocus --sync "$wid" key "$typed" ;;
+    type) xdotool windowfocus --sync "$wid" type "$typed" ;;
   esac
   view_expect "$wid" "$work/want$i.png" "after '$step'"
 done
+
+for f in AB.PNG AB.JSON; do cmp -s "$work/play/$f" "$work/run/$f" || fail "$f differs from kyvo-play's"; done
 
 # The preview draws 11 frames a second and sleeps in between: it wakes for them (some 33
 # times in 3 s) and takes little CPU time.
