@@ -10,26 +10,25 @@ source "$(dirname "$0")/lib/view.sh"
 
 xvfb_start
 
-# Each step as kyvo-play writes it, then as xdotool types it (a click or drag for none).
 steps=(
-  "click 320 150|"          # 16x16
-  "drag 250 115 290 115|"   # a stroke
-  "key Ctrl+Z|ctrl+z"       # gone
-  "key Ctrl+Y|ctrl+y"       # back
-  "key F1|F1"               # the help
-  "key x|x"                 # closed
-  "key ?|question"          # the help again
-  "key Esc|Escape"          # closed, no question
-  "key e|e"                 # the export's name field
-  "type ab|ab"
-  "key Enter|Return"        # written, says the message box
-  "key Enter|Return"
-  "key a|a"                 # the one object plays in the tile preview
-  "key +|plus"              # 11 frames/s
+  "click 320 150"         # 16x16
+  "drag 250 115 290 115"  # a stroke
+  "key Ctrl+Z"            # gone
+  "key Ctrl+Y"            # back
+  "key F1"                # the help
+  "key x"                 # closed
+  "key ?"                 # the help again
+  "key Esc"               # closed, no question
+  "key e"                 # the export's name field
+  "type ab"
+  "key Enter"             # written, says the message box
+  "key Enter"
+  "key a"                 # the one object plays in the tile preview
+  "key +"                 # 11 frames/s
 )
 view_shots "$(
   for i in "${!steps[@]}"; do
-    printf '%s\nwait\nshot %s/want%d.png\n' "${steps[$i]%%|*}" "$work" "$i"
+    printf '%s\nwait\nshot %s/want%d.png\n' "${steps[$i]}" "$work" "$i"
   done
   printf 'key x\nkey Esc\nkey y\n'
 )"
@@ -38,18 +37,9 @@ kyvo_start
 view_window "$wid" whole
 
 for i in "${!steps[@]}"; do
-  step=${steps[$i]%%|*} typed=${steps[$i]#*|}
-  read -r verb a b c d <<<"$step"
-  case $verb in
-    click) xdotool mousemove --window "$wid" $(view_at "$a" "$b") sleep 0.1 click 1 ;;
-    drag)
-      chain=(mousemove --window "$wid" $(view_at "$a" "$b") mousedown 1 sleep 0.05)
-      for ((x = a + 1; x <= c; x++)); do chain+=(mousemove --window "$wid" $(view_at "$x" "$b") sleep 0.01); done
-      xdotool "${chain[@]}" mouseup 1 ;;
-    key) xdotool windowfocus --sync "$wid" key "$typed" ;;
-    type) xdotool windowfocus --sync "$wid" type "$typed" ;;
-  esac
-  view_expect "$wid" "$work/want$i.png" "after '$step'"
+  read -ra step <<<"${steps[$i]}"  # words, and no file names: "key ?" is a key
+  view_act "${step[@]}"
+  view_expect "$wid" "$work/want$i.png" "after '${steps[$i]}'"
 done
 
 for f in AB.PNG AB.JSON; do cmp -s "$work/play/$f" "$work/run/$f" || fail "$f differs from kyvo-play's"; done
