@@ -14,19 +14,13 @@ const native = path.resolve(process.argv[3] || path.join(top, 'build'));
 const kyvoPlay = path.join(native, 'kyvo-play'), kyvoConvert = path.join(native, 'kyvo-convert');
 const fixture = path.join(top, 'tests/data/mixed.kyv');
 
-let passed = 0, failed = 0, skipped = 0;
-class Skip extends Error {}
+let passed = 0, failed = 0;
 async function test(name, body) {
   try {
     await body();
     passed++;
     console.log(`ok   ${name}`);
   } catch (e) {
-    if (e instanceof Skip) {
-      skipped++;
-      console.log(`skip ${name}: ${e.message}`);
-      return;
-    }
     failed++;
     console.log(`FAIL ${name}: ${e.message}`);
   }
@@ -137,6 +131,10 @@ try {
     const checked = [];
     await run(page, nat, firstStart, checked);
     expect((await listed(page)).includes('KYVO.CNF'), 'KYVO.CNF is not in the folder');
+    // Nothing saved or loaded yet: nothing to export, and the page says so.
+    await page.click('#export');
+    await page.waitForFunction(() => document.getElementById('notice').textContent.includes('first'),
+                               { timeout: 5000 });
   });
 
   const checked = [];
@@ -144,18 +142,16 @@ try {
              () => run(page, nat, painting, checked));
   console.log(`     (screens compared: ${checked.join(', ')})`);
 
-  // The editor names its document to the machine after each save and load; before it does, the
-  // page has no document to show or export.
-  let named = true;
   await test('the title follows the document', async () => {
-    if (await page.title() == 'KYVO') {
-      named = false;
-      throw new Skip('the editor has named no document');
-    }
     expect(await page.title() == 'KYVO - SPRITE.KYV', `the title is "${await page.title()}"`);
-    await act(page, 'click 245 155');
-    expect(await page.title() == 'KYVO - SPRITE.KYV *', `the title is "${await page.title()}"`);
-    await act(page, 'click 245 155');  // the same colour again: still changed since the save
+    await act(page, 'click 40 130');             // PIX
+    await act(page, 'click 395 265 right');      // a cell in the other colour
+    expect(await page.title() == 'KYVO - SPRITE.KYV *', `after a change the title is "${await page.title()}"`);
+    await page.keyboard.down('Control');         // undone: the objects are the file's again
+    await page.keyboard.press('z');
+    await page.keyboard.up('Control');
+    await settle(page);
+    expect(await page.title() == 'KYVO - SPRITE.KYV', `after Ctrl+Z the title is "${await page.title()}"`);
   });
 
   await test('Export sheet writes what kyvo-convert export writes', async () => {
@@ -164,11 +160,6 @@ try {
     execFileSync(kyvoConvert, ['export', 'SPRITE.KYV', '-o', 'SPRITE.png', '--data', 'SPRITE.json',
                                '--palette', 'SCREEN.SVP'], { cwd: nat, stdio: 'pipe' });
     await page.click('#export');
-    if (!named) {
-      const notice = await page.$eval('#notice', (n) => n.textContent);
-      expect(notice.includes('first'), `with no document the page says "${notice}"`);
-      throw new Skip('no document to export; the page says so');
-    }
     await page.waitForFunction(() => document.querySelectorAll('#notice a').length == 2, { timeout: 5000 });
     for (const f of ['SPRITE.png', 'SPRITE.json']) {
       const got = await download(page, downloads, f);
@@ -214,7 +205,7 @@ try {
     play(kyvoPlay, sel, playScript([driver, ...firstStart, ...steps]), ['--env', `HOME=${sel}`]);
     await act(page, 'move 200 150');
     await run(page, sel, steps, []);
-    if (named) expect(await page.title() == 'KYVO - WALKER.KYV', `the title is "${await page.title()}"`);
+    expect(await page.title() == 'KYVO - WALKER.KYV', `the title is "${await page.title()}"`);
   });
 
   await test('after a confirmed quit the page offers KYVO again, which starts afresh', async () => {
@@ -287,5 +278,5 @@ try {
   await server.close();
   fs.rmSync(work, { recursive: true, force: true });
 }
-console.log(`${passed} passed, ${failed} failed` + (skipped ? `, ${skipped} skipped` : ''));
+console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);
