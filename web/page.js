@@ -166,6 +166,7 @@ async function addFiles(list) {
   await saveFolder();
   say(renamed.length ? renamed.join('; ') + ', a name KYVO can show.'
                      : list.length + (list.length == 1 ? ' file' : ' files') + ' added.');
+  canvas.focus();  // the keys go to KYVO again
 }
 
 $('open').addEventListener('click', () => $('picker').click());
@@ -194,6 +195,7 @@ async function exported(answer) {
   const names = answer.trim().split('\n').map((p) => p.slice(p.lastIndexOf('/') + 1));
   say('Exported:');
   for (const n of names) notice.append(downloadLink(n));
+  canvas.focus();
 }
 
 // ---------------------------------------------------------------- the program's side
