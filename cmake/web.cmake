@@ -22,8 +22,11 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
 # Every machine call may sleep, so the program is built for Asyncify; its saved stacks need more
-# room than the default when a dialog runs inside a dialog.
-set(KYVO_WEB_LINK -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1)
+# room than the default when a dialog runs inside a dialog. Code that never reaches a machine
+# call nor a file's flush (libpng, zlib, the JSON library, the pure decoders and encoders) is
+# left as it is: a call through a pointer would otherwise count as one that may sleep.
+set(KYVO_WEB_LINK -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1
+    "-sASYNCIFY_REMOVE=['png_*','deflate*','*nlohmann*','kyvo::Decode*','kyvo::Encode*','kyvo::MakeSheet*','kyvo::FrameList*']")
 
 function(web_site)
   set(site ${CMAKE_BINARY_DIR}/site)
