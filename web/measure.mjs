@@ -116,10 +116,15 @@ if (fs.existsSync(nodePlay)) {
     }
     return median(times);
   };
-  const n = time(path.join(native, 'kyvo-play'), [script]);
-  const w = time(process.execPath, ['--no-experimental-fetch', nodePlay, script]);
+  // A script of one step gives the start-up (node's, the wasm's compilation) to take off.
+  const short = path.join(work, 'short.play');
+  fs.writeFileSync(short, steps[0] + '\n');
+  const runs = (file) => [time(path.join(native, 'kyvo-play'), [file]),
+                          time(process.execPath, ['--no-experimental-fetch', nodePlay, file])];
+  const [n, w] = runs(script), [n0, w0] = runs(short);
   console.log(`== a long kyvo-play script (${steps.length} steps): native ${n.toFixed(0)} ms, ` +
-              `WebAssembly under node ${w.toFixed(0)} ms (${(w / n).toFixed(2)} x)`);
+              `WebAssembly under node ${w.toFixed(0)} ms (${(w / n).toFixed(2)} x); after start-up ` +
+              `(${n0.toFixed(0)} and ${w0.toFixed(0)} ms) ${((w - w0) / (n - n0)).toFixed(2)} x`);
 } else {
   console.log(`== (no ${nodePlay}: cmake --build build-web --target kyvo-play-node)`);
 }
