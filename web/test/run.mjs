@@ -240,7 +240,7 @@ try {
     expect(text.includes('DEFAULT.SVP') && text.includes('exit code'), `the page says "${text.trim()}"`);
   });
 
-  await test('DEFAULT.SVP from the folder is the start palette; F12 fits the screen, the mouse follows',
+  await test('DEFAULT.SVP from the folder is the start palette; F12 fits the screen, the mouse follows; F11',
              async () => {
     const svp = fs.readFileSync(path.join(top, 'packaging/icon/KYVO.SVP'));
     await pick('DEFAULT.SVP', svp);
@@ -257,6 +257,13 @@ try {
     expect(w != 640 && w % 4 == 0, `the fitted screen is ${w} pixels wide`);
     await act(page, 'key F12');
     expect(await page.$eval('#screen', (c) => c.getBoundingClientRect().width) == 640, 'F12 did not go back');
+    const full = () => page.evaluate(() => document.fullscreenElement && document.fullscreenElement.id);
+    await act(page, 'key F11');
+    await page.waitForFunction(() => document.fullscreenElement, { timeout: 3000 });
+    expect(await full() == 'stage', `F11 made ${await full()} full screen`);
+    await act(page, 'key F11');
+    await page.waitForFunction(() => !document.fullscreenElement, { timeout: 3000 });
+    await shows(page, pal, 'main');  // the program saw neither key
   });
 
   await test('a release outside the screen arrives', async () => {
