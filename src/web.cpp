@@ -18,9 +18,8 @@ namespace {
 // The program's folder: its current directory and HOME (the file selector's "~").
 constexpr const char* Folder = "/kyvo";
 
-EM_ASYNC_JS(void, PageOpenFolder, (const char* dir), {
-  await Module.kyvo.openFolder(UTF8ToString(dir));
-});
+EM_ASYNC_JS(void, PageOpenFolder, (const char* dir),
+            { await Module.kyvo.openFolder(UTF8ToString(dir)); });
 // Resolves when the user asks for KYVO again.
 EM_ASYNC_JS(void, PageEnded, (int code), { await Module.kyvo.ended(code); });
 EM_JS(void, PageFailed, (const char* what), { Module.kyvo.failed(UTF8ToString(what)); });
@@ -36,7 +35,8 @@ std::string ExportSheet(const kyvo::Machine& m) {
   kyvo::VGAPaletteType pal{};
   std::copy(m.dac.begin(), m.dac.end(), reinterpret_cast<uint8_t*>(pal.data()));
   const std::string stem = (file.parent_path() / file.stem()).string();
-  auto files = kyvo::MakeSheet(*blocks, pal, {}, file.stem().string(), stem + ".png", stem + ".json");
+  auto files =
+      kyvo::MakeSheet(*blocks, pal, {}, file.stem().string(), stem + ".png", stem + ".json");
   if (!files.ok()) return "!" + files.error.file + ": " + files.error.Reason();
   std::vector<kyvo::FileBytes> all;
   for (const kyvo::OutputFile& f : *files) all.push_back({f.path, f.bytes});

@@ -20,7 +20,9 @@ namespace kyvo {
 namespace {
 
 // The page's side of the machine. Module.kyvo is the page's object (page.js): its canvas
-// context, its console and title, the folder's storage and the hooks the tests watch.
+// context, its console and title, the folder's storage and the hooks the tests watch. The
+// bodies are JavaScript, which the formatter would not leave whole.
+// clang-format off
 
 // Waits until the next input event (when byInput), or ms milliseconds (ms < 0: no limit);
 // idle tells the page that the screen shown is the program's whole answer to its input.
@@ -85,6 +87,7 @@ EM_JS(int, PageExportAsked, (), {
 EM_ASYNC_JS(void, PageExported, (const char* answer), {
   await Module.kyvo.exported(UTF8ToString(answer));
 });
+// clang-format on
 
 constexpr const char* Canvas = "#screen";
 
@@ -95,10 +98,10 @@ struct KeyCode {
   uint8_t plain, scan;
 };
 constexpr KeyCode Keys[] = {
-    {"Escape", 27, 0},  {"Enter", 13, 0},  {"Backspace", 8, 0}, {"Tab", 9, 0},
+    {"Escape", 27, 0},  {"Enter", 13, 0},     {"Backspace", 8, 0},  {"Tab", 9, 0},
     {"ArrowUp", 0, 72}, {"ArrowDown", 0, 80}, {"ArrowLeft", 0, 75}, {"ArrowRight", 0, 77},
-    {"PageUp", 0, 73},  {"PageDown", 0, 81}, {"Insert", 0, 82},  {"Delete", 0, 83},
-    {"Home", 0, 71},    {"End", 0, 79},    {"F1", 0, 59},
+    {"PageUp", 0, 73},  {"PageDown", 0, 81},  {"Insert", 0, 82},    {"Delete", 0, 83},
+    {"Home", 0, 71},    {"End", 0, 79},       {"F1", 0, 59},
 };
 
 }  // namespace
@@ -233,9 +236,10 @@ bool WebMachine::Impl::Key(const EmscriptenKeyboardEvent& e) {
 }
 
 // Every input read comes here. Files written since the last read reach the browser's storage
-// first, and an export the page asked for is made. After anything new the program's loop gets a few passes; then a poll that brings
-// nothing new, with the screen settled, sleeps until the next event or timed moment. A program
-// that keeps working still lets the page run its events and draw every few milliseconds.
+// first, and an export the page asked for is made. After anything new the program's loop gets
+// a few passes; then a poll that brings nothing new, with the screen settled, sleeps until the
+// next event or timed moment. A program that keeps working still lets the page run its events
+// and draw every few milliseconds.
 void WebMachine::Impl::Service(bool waitingForKey) {
   uint32_t now = Now();
   if (now != lastPageCheck) PageRequests(now);
@@ -419,7 +423,8 @@ void WebMachine::Delay(uint32_t ms) {
     now = d.Now();
     if (static_cast<int32_t>(end - now) <= 0) break;
     uint32_t wait = end - now;
-    if (d.video && d.Pending()) wait = std::max<uint32_t>(1, std::min(wait, d.frame.UntilFrame(now)));
+    if (d.video && d.Pending())
+      wait = std::max<uint32_t>(1, std::min(wait, d.frame.UntilFrame(now)));
     d.Wait(static_cast<int>(wait), false);
   }
   d.freePolls = PassPolls;
