@@ -59,6 +59,34 @@ int main(int argc, char** argv) {
       ->excludes(data)
       ->excludes(tileset);
 
+  // An animated GIF instead of a sheet.
+  auto* gif = exp->add_option("--gif", ex.gif, "Instead the objects as an animated GIF")
+                  ->type_name("ANIM.gif")
+                  ->excludes(sheet)
+                  ->excludes(columns)
+                  ->excludes(margin)
+                  ->excludes(spacing)
+                  ->excludes(background)
+                  ->excludes(data)
+                  ->excludes(tileset)
+                  ->excludes("--split");
+  exp->add_option("--first", ex.first, "The first object of the GIF, counted from 0")
+      ->type_name("K")
+      ->check(CLI::Range(0, INT_MAX))
+      ->needs(gif);
+  exp->add_option("--count", ex.count, "Objects in the GIF at most")
+      ->type_name("N")
+      ->check(CLI::Range(1, INT_MAX))
+      ->needs(gif);
+  exp->add_option("--duration", ex.duration, "Milliseconds a frame, to the nearest 10 (100)")
+      ->type_name("MS")
+      ->check(CLI::Range(10, 655350))
+      ->needs(gif);
+  exp->add_option("--loop", ex.loop, "Times the GIF plays, 0 for ever (0)")
+      ->type_name("N")
+      ->check(CLI::Range(0, 65536))
+      ->needs(gif);
+
   ImportOptions im;
   CLI::App* imp = app.add_subcommand("import", "A picture cut into objects, row by row");
   imp->add_option("PICTURE", im.picture, "A PNG or BMP picture")->required()->type_name("");
@@ -99,6 +127,19 @@ int main(int argc, char** argv) {
   imp->add_option("--palette-out", im.paletteOut, "Also the picture's palette or the one used")
       ->type_name("OUT");
 
+  // The picture's own colours.
+  auto* own = imp->add_flag("--own-palette", im.ownPalette,
+                            "The picture's own colours, written to --palette-out or NAME.SVP "
+                            "beside the object file")
+                  ->excludes("--palette");
+  imp->add_option("--colors", im.colours,
+                  "With --own-palette: more colours are reduced to N (256), a clear one counted")
+      ->type_name("N")
+      ->check(CLI::Range(2, 256))
+      ->needs(own);
+  imp->add_flag("--dither", im.dither,
+                "Floyd-Steinberg dithering where colours are matched or reduced");
+
   std::string in, out, from, to;
   CLI::App* pal = app.add_subcommand(
       "palette", "Converts a palette file; formats: " + kyvo::PaletteFormatNames() +
@@ -118,8 +159,9 @@ int main(int argc, char** argv) {
     return UsageError;
   }
   try {
-    if (exp->parsed() && ex.sheet.empty() && ex.split.empty())
-      throw Failure{"export", "-o SHEET.png or --split DIR is needed", UsageError};
+    if (exp->parsed() && ex.sheet.empty() && ex.split.empty() && ex.gif.empty())
+      throw Failure{"export", "-o SHEET.png or --split DIR (or --gif ANIM.gif) is needed",
+                    UsageError};
     if (info->parsed()) return Info(files) ? 0 : BadInput;
     if (exp->parsed()) Export(ex);
     if (imp->parsed()) Import(im);
