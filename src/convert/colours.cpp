@@ -8,10 +8,10 @@
 namespace kyvo::convert {
 namespace {
 
-// A picture drawn in the palette's colours comes through with no error, one that was made in
-// any good 256-colour palette of its own with a mean error of one or two levels; above three
-// the picture is no longer the one that was drawn.
-constexpr double FarMean = 3.0;
+// Beyond the mean error that a good palette leaves: the test suites' most colourful pictures
+// (5000 colours in 8000 pixels) keep a mean of 1.7 to 3.6 levels in 256 colours of their own
+// (bench_quantize), and matched to the built-in palette they move by 8 to 16.
+constexpr double FarMean = 4.0;
 
 std::string Levels(double v) {
   char s[32];
