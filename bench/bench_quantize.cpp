@@ -24,10 +24,10 @@ Picture Load(const std::string& name) {
   return p.ok() ? *p : Picture{};
 }
 
-const char* const Pictures[] = {"bmpsuite/g/rgb24.bmp",   "bmpsuite/g/rgb16.bmp",
-                                "pngsuite/basn2c16.png",  "pngsuite/f00n2c08.png",
-                                "pngsuite/ccwn2c08.png",  "pngsuite/tbrn2c08.png",
-                                "pngsuite/basn0g08.png",  "640x480"};
+const char* const Pictures[] = {"bmpsuite/g/rgb24.bmp",  "bmpsuite/g/rgb16.bmp",
+                                "pngsuite/basn2c16.png", "pngsuite/f00n2c08.png",
+                                "pngsuite/ccwn2c08.png", "pngsuite/tbrn2c08.png",
+                                "pngsuite/basn0g08.png", "640x480"};
 
 void OwnColours256(benchmark::State& state) {
   const Picture p = Load(Pictures[state.range(0)]);
@@ -36,8 +36,7 @@ void OwnColours256(benchmark::State& state) {
   OwnColours own;
   for (auto _ : state) own = OwnPalette(p.rgba, p.width, 256, 0, false);
   const VGAPaletteType builtIn = BuiltInPalette();
-  const ColourError matched =
-      MeasureError(p.rgba, MapToPalette(p, builtIn, 0), builtIn, 0);
+  const ColourError matched = MeasureError(p.rgba, MapToPalette(p, builtIn, 0), builtIn, 0);
   state.counters["colours"] = own.colours;
   state.counters["own_mean"] = own.error.Mean();
   state.counters["own_max"] = own.error.largest;

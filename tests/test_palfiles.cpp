@@ -138,9 +138,9 @@ TEST(BmpPalette, APictureWithoutAColourTableBringsTheColoursOfItsPixels) {
   EXPECT_EQ(grid->count, 40);
   EXPECT_EQ(grid->merged, 0);
   for (int c = 0; c < 40; c++)
-    ASSERT_EQ(pal[c], (Farger{static_cast<uint8_t>(c * 23 % 64),
-                              static_cast<uint8_t>((c * 11 + 7) % 64),
-                              static_cast<uint8_t>((c * 5 + 3) % 64)}))
+    ASSERT_EQ(pal[c],
+              (Farger{static_cast<uint8_t>(c * 23 % 64), static_cast<uint8_t>((c * 11 + 7) % 64),
+                      static_cast<uint8_t>((c * 5 + 3) % 64)}))
         << c;
   EXPECT_EQ(pal[40], (Farger{1, 2, 3}));
 

@@ -121,7 +121,7 @@ TEST(OwnPalette, ManyColoursAreReducedAndEachPixelTakesTheNearestEntry) {
 TEST(OwnPalette, TwoClustersReducedToTwoColoursGiveTheirMeans) {
   std::vector<Rgba8> px;
   for (uint8_t i = 0; i < 10; i++) {
-    px.push_back(Of(static_cast<uint8_t>(50 + i), 0, 0));     // reds, mean 54.5
+    px.push_back(Of(static_cast<uint8_t>(50 + i), 0, 0));      // reds, mean 54.5
     px.push_back(Of(0, 0, static_cast<uint8_t>(20 + 2 * i)));  // blues, mean 29
   }
   const OwnColours own = OwnPalette(px, 20, 2, -1, false);

@@ -57,7 +57,7 @@ std::vector<uint8_t> EncodeGif(std::span<const ImageBlock> frames, const VGAPale
   for (int i = 0; i < 256; i++)
     colours[i] = {Level8(pal[i].RgbRed), Level8(pal[i].RgbGreen), Level8(pal[i].RgbBlue)};
   std::unique_ptr<ColorMapObject, void (*)(ColorMapObject*)> map(GifMakeMapObject(256, colours),
-                                                                  GifFreeMapObject);
+                                                                 GifFreeMapObject);
   if (!map) throw std::bad_alloc();
   EGifSetGifVersion(gif.get(), true);
   const int clear = o.transparent;
@@ -136,10 +136,9 @@ void ExportGif(const ExportOptions& o, const std::vector<ImageBlock>& blocks,
     throw Failure{"--first " + std::to_string(o.first),
                   o.objects + " holds " + Plural(blocks.size(), "object", "objects")};
   const int64_t count = o.count < 0 ? n - o.first : std::min<int64_t>(o.count, n - o.first);
-  const auto bytes = EncodeGif(
-      std::span<const ImageBlock>(blocks).subspan(static_cast<size_t>(o.first),
-                                                  static_cast<size_t>(count)),
-      pal, o);
+  const auto bytes = EncodeGif(std::span<const ImageBlock>(blocks).subspan(
+                                   static_cast<size_t>(o.first), static_cast<size_t>(count)),
+                               pal, o);
   CheckFolders({o.gif});
   Save(o.gif, bytes);
 }
@@ -203,9 +202,11 @@ void DescribeGif(const std::string& path) {
     if (area(*small) != area(*large) || small->w != large->w)
       std::cout << " to " << Size(large->w, large->h);
   }
-  const size_t locals = std::count_if(frames.begin(), frames.end(), [](auto& f) { return f.local; });
+  const size_t locals =
+      std::count_if(frames.begin(), frames.end(), [](auto& f) { return f.local; });
   if (gif->SColorMap) std::cout << ", " << gif->SColorMap->ColorCount << " colours";
-  if (locals > 0) std::cout << ", colour tables of their own in " << Plural(locals, "frame", "frames");
+  if (locals > 0)
+    std::cout << ", colour tables of their own in " << Plural(locals, "frame", "frames");
   if (!gif->SColorMap && locals == 0) std::cout << ", no colour table";
   std::set<int> clear, delays;
   size_t interlaced = 0, cleared = 0;

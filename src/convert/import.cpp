@@ -79,8 +79,7 @@ void Import(const ImportOptions& o) {
   const Grid grid = o.grid.empty() ? Grid{} : ParseGrid(o);
   const std::string paletteOut =
       o.paletteOut.empty() && o.ownPalette ? PaletteBeside(o.objects) : o.paletteOut;
-  const PaletteFormat* out =
-      paletteOut.empty() ? nullptr : &PaletteFormatFor(paletteOut, "", true);
+  const PaletteFormat* out = paletteOut.empty() ? nullptr : &PaletteFormatFor(paletteOut, "", true);
   auto read = ReadPicture(o.picture);
   if (!read.ok()) Fail(read.error);
   const Picture& pic = *read;
@@ -115,8 +114,7 @@ void Import(const ImportOptions& o) {
                   "every cell taken is empty (all index " + std::to_string(o.skipEmpty) + ")"};
   // Both files are made before either is written.
   const auto objects = EncodeObjectFile(blocks);
-  const auto palette =
-      out ? EncodePalette(paletteOut, *out, colours.pal) : std::vector<uint8_t>{};
+  const auto palette = out ? EncodePalette(paletteOut, *out, colours.pal) : std::vector<uint8_t>{};
   CheckFolders({o.objects, paletteOut});
   Save(o.objects, objects);
   if (out) Save(paletteOut, palette);

@@ -49,27 +49,20 @@ int main(int argc, char** argv) {
                    ->type_name("SHEET.json");
   auto* tileset = exp->add_option("--tileset", ex.tileset, "Also a Tiled tileset of the sheet")
                       ->type_name("SHEET.tsx");
-  exp->add_option("--split", ex.split, "Instead one PNG per object: DIR/NAME_000.png ...")
-      ->type_name("DIR")
-      ->excludes(sheet)
-      ->excludes(columns)
-      ->excludes(margin)
-      ->excludes(spacing)
-      ->excludes(background)
-      ->excludes(data)
-      ->excludes(tileset);
+  // The outputs instead of a sheet go with none of the sheet's options.
+  auto noSheet = [&](CLI::Option* o) {
+    for (CLI::Option* s : {sheet, columns, margin, spacing, background, data, tileset})
+      o->excludes(s);
+    return o;
+  };
+  auto* split = noSheet(
+      exp->add_option("--split", ex.split, "Instead one PNG per object: DIR/NAME_000.png ...")
+          ->type_name("DIR"));
 
   // An animated GIF instead of a sheet.
-  auto* gif = exp->add_option("--gif", ex.gif, "Instead the objects as an animated GIF")
-                  ->type_name("ANIM.gif")
-                  ->excludes(sheet)
-                  ->excludes(columns)
-                  ->excludes(margin)
-                  ->excludes(spacing)
-                  ->excludes(background)
-                  ->excludes(data)
-                  ->excludes(tileset)
-                  ->excludes("--split");
+  auto* gif = noSheet(exp->add_option("--gif", ex.gif, "Instead the objects as an animated GIF")
+                          ->type_name("ANIM.gif")
+                          ->excludes(split));
   exp->add_option("--first", ex.first, "The first object of the GIF, counted from 0")
       ->type_name("K")
       ->check(CLI::Range(0, INT_MAX))
