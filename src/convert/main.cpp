@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
   CLI::App* exp = app.add_subcommand("export", "Objects to an 8-bit indexed PNG sprite sheet");
   exp->add_option("OBJECTS", ex.objects, "The object file (.KYV)")->required()->type_name("");
   auto* sheet = exp->add_option("-o", ex.sheet, "The sheet to write")->type_name("SHEET.png");
-  exp->add_option("--palette", ex.palette, "Its colours (default: NAME.SVP beside OBJECTS, DEFAULT.SVP or the built-in)")
+  exp->add_option("--palette", ex.palette,
+                  "Its colours (default: NAME.SVP beside OBJECTS, DEFAULT.SVP or the built-in)")
       ->type_name("P");
   auto* columns = exp->add_option("--columns", ex.columns, "Cells a row (default: a square)")
                       ->type_name("N")
