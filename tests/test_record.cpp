@@ -36,12 +36,25 @@ struct Reads : Base {
 
 // A session whose input the script machine cannot tell from its own: the clock moved between
 // polls, a middle button, a heap figure of its own, a close request, keys plain and extended,
-// a text field's blinking cursor, the palette editor's delayed redraw.
+// a text field's blinking cursor, the palette editor's delayed redraw, the undo history, the
+// help window and the animation preview.
 const char* const Session = R"(key 1
 move 200 150
 sleep 30
 click 320 150
 drag 245 115 300 115
+key Ctrl+Z
+key Ctrl+Y
+key F1
+wait 10
+key ?
+key a
+sleep 100
+wait 10
+key +
+sleep 90
+wait 10
+key x
 buttons 4
 up
 maxavail 123456
@@ -78,7 +91,8 @@ TEST(Record, TheScriptReplaysTheSameReadsScreensAndFiles) {
   const std::string text = recorded.Text("session.kvs");
   for (const char* step :
        {"args /C\n", "\nclock ", "\nmaxavail 123456\n", "\nclose\n", "\nbuttons 4\n",
-        "\nkey Right\n", "\nkey A\n", "\nexpect session-0001.dump\n"})
+        "\nkey Right\n", "\nkey A\n", "\nexpect session-0001.dump\n", "\nkey Ctrl+Z\n",
+        "\nkey Ctrl+Y\n", "\nkey F1\n", "\nkey ?\n", "\nkey +\n"})
     EXPECT_NE(text.find(step), std::string::npos) << step;
   const auto savedBytes = recorded.Read("AB.KYV");
   ASSERT_FALSE(savedBytes.empty());
