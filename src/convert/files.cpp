@@ -26,6 +26,13 @@ void WarnLostBits(const std::string& path, const PaletteRead& r, const std::stri
                    " lose their low bits on the way to 6 bits");
 }
 
+void WarnMerged(const std::string& path, int colours, int merged, int largest) {
+  if (merged > 0)
+    Warn(path, std::to_string(colours) + " colours (after the 6-bit rule) reduced to " +
+                   std::to_string(colours - merged) + ": " + std::to_string(merged) +
+                   " merged, a colour moved by " + std::to_string(largest) + " levels at most");
+}
+
 void CheckFolders(const std::vector<std::string>& outputs) {
   for (const std::string& path : outputs) {
     if (path.empty()) continue;
