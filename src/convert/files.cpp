@@ -40,6 +40,12 @@ void Save(const std::string& path, const std::vector<uint8_t>& bytes) {
   if (auto r = WriteFileSafely(path, bytes); !r.ok()) FailWrite(r.error);
 }
 
+void SaveAll(const std::vector<OutputFile>& files) {
+  std::vector<FileBytes> all;
+  for (const OutputFile& f : files) all.push_back({f.path, f.bytes});
+  if (auto r = WriteFilesSafely(all); !r.ok()) FailWrite(r.error);
+}
+
 std::vector<ImageBlock> LoadObjects(const std::string& path) {
   auto blocks = ReadObjectFile(path);
   if (!blocks.ok()) Fail(blocks.error);
