@@ -1,7 +1,4 @@
 // What every command shares: failures and warnings, object files in and out, saving.
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <filesystem>
 #include <iostream>
 
@@ -24,16 +21,6 @@ void WarnLostBits(const std::string& path, const PaletteRead& r, const std::stri
   if (r.changed > 0)
     Warn(path, std::to_string(r.changed) + " of " + std::to_string(3 * r.count) + " " + levels +
                    " lose their low bits on the way to 6 bits");
-}
-
-void CheckFolders(const std::vector<std::string>& outputs) {
-  for (const std::string& path : outputs) {
-    if (path.empty()) continue;
-    const std::filesystem::path dir = std::filesystem::path(path).parent_path();
-    struct stat st;
-    if (stat(dir.empty() ? "." : dir.c_str(), &st) != 0) FailWrite(IoError{"create", path, errno});
-    if (!S_ISDIR(st.st_mode)) FailWrite(IoError{"create", path, ENOTDIR});
-  }
 }
 
 void Save(const std::string& path, const std::vector<uint8_t>& bytes) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <random>
@@ -188,6 +189,11 @@ struct Saving {
     if (old >= 0) close(old);
   }
   IoError Fail(const char* op, int err = errno) const { return IoError{op, name, err}; }
+  bool SameFile(const Saving& o) const {
+    if (exists && o.exists) return st.st_dev == o.st.st_dev && st.st_ino == o.st.st_ino;
+    namespace fs = std::filesystem;
+    return fs::absolute(target).lexically_normal() == fs::absolute(o.target).lexically_normal();
+  }
   std::string CopyPath() const { return Join(dir, std::string(CopyPrefix) + base); }
 
   // The file written and its folder, following a symlink.
@@ -349,8 +355,13 @@ IoResult<bool> WriteFilesSafely(const std::vector<FileBytes>& files) {
     s.folder->path = s.dir;
   }
   for (auto& [path, folder] : folders) folder.Scan();
-  for (auto& s : saves)
+  for (auto& s : saves) {
     if (auto r = s->Prepare(); !r.ok()) return r;
+    for (auto& earlier : saves) {
+      if (earlier == s) break;
+      if (s->SameFile(*earlier)) return IoError{"create", s->name, 0, "the same file as another output"};
+    }
+  }
   // The new files go to disk together: every write started, then each one waited for.
   for (auto& s : saves)
     if (s->temp) save::StartWriteback(s->temp->fd);
