@@ -211,7 +211,7 @@ TEST(Save, AFailureAtEveryStepIsReported) {
       {"fsync", 1, false, false, false},     {"linkat", 1, false, false, false},
       {"rename", 1, false, false, false},    {"fsync", 2, false, true, false},  // the folder's
       {"write", 1, true, false, false},      {"fsync", 1, true, false, false},  // the copy's
-      {"rename", 1, true, false, false},     {"fsync", 2, true, false, false},
+      {"linkat", 1, true, false, false},     {"fsync", 2, true, false, false},
       {"fallocate", 1, true, false, false},  {"pwrite", 1, true, false, true},
       {"ftruncate", 1, true, true, true},    {"fsync", 3, true, true, true},
   };

@@ -65,7 +65,7 @@ struct Folder {
   std::string path;
   int fd = -1;
   std::set<std::string, std::less<>> copies;  // the copies of old contents found there
-  bool renamed = false;                       // a new file took an old one's name
+  bool changed = false;                       // a new file was given its name there
 
   ~Folder() {
     if (fd >= 0) close(fd);
@@ -130,7 +130,11 @@ struct TempFile {
     }
     return name.empty() ? Fail(EEXIST) : IoResult<bool>(true);
   }
-  IoResult<bool> RenameTo(const std::string& path) {
+  // Gives the file the name path: at once where it has no name yet and path is free, else
+  // by a rename of its temporary name, which replaces the file at path.
+  IoResult<bool> Place(const std::string& path) {
+    if (name.empty() && save::LinkUnnamed(fd, path) == 0) return true;
+    if (name.empty() && errno != EEXIST) return Fail();
     if (auto r = Name(); !r.ok()) return r;
     if (rename(Join(dir, name).c_str(), path.c_str()) != 0) return Fail();
     name.clear();
@@ -189,11 +193,6 @@ struct Saving {
     if (old >= 0) close(old);
   }
   IoError Fail(const char* op, int err = errno) const { return IoError{op, name, err}; }
-  bool SameFile(const Saving& o) const {
-    if (exists && o.exists) return st.st_dev == o.st.st_dev && st.st_ino == o.st.st_ino;
-    namespace fs = std::filesystem;
-    return fs::absolute(target).lexically_normal() == fs::absolute(o.target).lexically_normal();
-  }
   std::string CopyPath() const { return Join(dir, std::string(CopyPrefix) + base); }
 
   // The file written and its folder, following a symlink.
@@ -302,7 +301,7 @@ struct Saving {
     if (auto r = c->Open(0600); !r.ok()) return r;
     if (auto r = CopyBytes(old, st.st_size, c->fd, name); !r.ok()) return r;
     if (fsync(c->fd) != 0) return Fail("write");
-    if (auto r = c->RenameTo(path); !r.ok()) return r;
+    if (auto r = c->Place(path); !r.ok()) return r;
     copy = std::move(c);
     if (int err = folder->Flush(); err != 0) return Fail("write", err);
     return true;
@@ -317,9 +316,8 @@ struct Saving {
       if (fsync(old) != 0) return Fail("write");
       if (copy || staleCopy >= 0) unlink(CopyPath().c_str());
     } else {
-      if (rename(Join(dir, temp->name).c_str(), target.c_str()) != 0) return Fail("create");
-      temp->name.clear();
-      folder->renamed = true;
+      if (auto r = temp->Place(target); !r.ok()) return r;
+      folder->changed = true;
     }
     done = true;
     int& fd = inPlace ? old : temp->fd;
@@ -355,12 +353,14 @@ IoResult<bool> WriteFilesSafely(const std::vector<FileBytes>& files) {
     s.folder->path = s.dir;
   }
   for (auto& [path, folder] : folders) folder.Scan();
+  std::set<std::pair<dev_t, ino_t>> oldFiles;
+  std::set<std::string> newFiles;
   for (auto& s : saves) {
     if (auto r = s->Prepare(); !r.ok()) return r;
-    for (auto& earlier : saves) {
-      if (earlier == s) break;
-      if (s->SameFile(*earlier)) return IoError{"create", s->name, 0, "the same file as another output"};
-    }
+    namespace fs = std::filesystem;
+    if (!(s->exists ? oldFiles.emplace(s->st.st_dev, s->st.st_ino).second
+                    : newFiles.insert(fs::absolute(s->target).lexically_normal()).second))
+      return IoError{"create", s->name, 0, "the same file as another output"};
   }
   // The new files go to disk together: every write started, then each one waited for.
   for (auto& s : saves)
@@ -368,14 +368,16 @@ IoResult<bool> WriteFilesSafely(const std::vector<FileBytes>& files) {
   for (auto& s : saves) {
     if (!s->temp) continue;
     if (fsync(s->temp->fd) != 0) return s->Fail("write");
-    if (auto r = s->temp->Name(); !r.ok()) return r;
+    // The name a rename needs, before the first file is replaced.
+    if (s->exists)
+      if (auto r = s->temp->Name(); !r.ok()) return r;
   }
   IoResult<bool> result = true;
   for (auto& s : saves)
     if (result = s->Replace(); !result.ok()) break;
   for (auto& s : saves) {
-    if (!s->folder->renamed) continue;
-    s->folder->renamed = false;
+    if (!s->folder->changed) continue;
+    s->folder->changed = false;
     if (int err = s->folder->Flush(); err != 0 && result.ok()) result = s->Fail("write", err);
   }
   if (!result.ok()) return result;
