@@ -84,11 +84,11 @@ using kyvo::test::Next;
 using kyvo::test::PathOf;
 
 // The armed check first (the path only when armed), then the library's own function.
-#define PASS_ON(fn, path, ...)                                      \
-  do {                                                              \
+#define PASS_ON(fn, path, ...)                                     \
+  do {                                                             \
     if (kyvo::test::armedCount > 0 && Fails(#fn, path)) return -1; \
-    static const auto next = Next<decltype(&::fn)>(#fn);            \
-    return next(__VA_ARGS__);                                       \
+    static const auto next = Next<decltype(&::fn)>(#fn);           \
+    return next(__VA_ARGS__);                                      \
   } while (0)
 
 extern "C" {

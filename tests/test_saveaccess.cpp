@@ -1,8 +1,8 @@
 // Access lists and extended attributes: a save keeps them, or rewrites the file in place when
 // they cannot be copied; a save never leaves a file more open than it was.
+#include <acl/libacl.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <acl/libacl.h>
 #include <sys/acl.h>
 #include <sys/xattr.h>
 

@@ -207,20 +207,20 @@ TEST(Save, AFailureAtEveryStepIsReported) {
     bool replaced;  // the failing step comes after the old file was given up
     bool copyLeft;
   } cases[] = {
-      {"write", 1, false, false, false},     {"fchmod", 1, false, false, false},
-      {"fsync", 1, false, false, false},     {"linkat", 1, false, false, false},
-      {"rename", 1, false, false, false},    {"fsync", 2, false, true, false},  // the folder's
-      {"write", 1, true, false, false},      {"fsync", 1, true, false, false},  // the copy's
-      {"linkat", 1, true, false, false},     {"fsync", 2, true, false, false},
-      {"fallocate", 1, true, false, false},  {"pwrite", 1, true, false, true},
-      {"ftruncate", 1, true, true, true},    {"fsync", 3, true, true, true},
+      {"write", 1, false, false, false},    {"fchmod", 1, false, false, false},
+      {"fsync", 1, false, false, false},    {"linkat", 1, false, false, false},
+      {"rename", 1, false, false, false},   {"fsync", 2, false, true, false},  // the folder's
+      {"write", 1, true, false, false},     {"fsync", 1, true, false, false},  // the copy's
+      {"linkat", 1, true, false, false},    {"fsync", 2, true, false, false},
+      {"fallocate", 1, true, false, false}, {"pwrite", 1, true, false, true},
+      {"ftruncate", 1, true, true, true},   {"fsync", 3, true, true, true},
   };
   for (const auto& c : cases) {
     test::TempDir d;
     d.Write("T.KYV", Old);
     if (c.hardLink) link("T.KYV", "H.KYV");
-    const std::string what = std::string(c.fn) + " " + std::to_string(c.nth) +
-                             (c.hardLink ? " in place" : "");
+    const std::string what =
+        std::string(c.fn) + " " + std::to_string(c.nth) + (c.hardLink ? " in place" : "");
     test::FailCall fail(c.fn, c.nth, c.fn == std::string("fallocate") ? ENOSPC : EIO,
                         d.path.string());
     auto r = WriteFileSafely("T.KYV", New);

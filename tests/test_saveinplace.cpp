@@ -59,8 +59,8 @@ TEST(InPlaceSave, OnAFullExt2FileSystem) {
     while (fill.write(block.data(), block.size())) {
     }
   }
-  std::filesystem::resize_file(d.File("m/FILL"), std::filesystem::file_size(d.File("m/FILL")) -
-                                                     450000);
+  std::filesystem::resize_file(d.File("m/FILL"),
+                               std::filesystem::file_size(d.File("m/FILL")) - 450000);
   auto r = WriteFileSafely("m/T.KYV", Bytes(1000000, 1));
   EXPECT_FALSE(r.ok());
   EXPECT_EQ(r.error.Reason(), "No space left on device");

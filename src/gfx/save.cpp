@@ -125,8 +125,11 @@ struct TempFile {
   IoResult<bool> Name() {
     for (int tries = 0; name.empty() && tries < 100; tries++) {
       const std::string n = TempName();
-      if (save::LinkUnnamed(fd, Join(dir, n)) == 0) name = n;
-      else if (errno != EEXIST) return Fail();
+      if (save::LinkUnnamed(fd, Join(dir, n)) == 0) {
+        name = n;
+      } else if (errno != EEXIST) {
+        return Fail();
+      }
     }
     return name.empty() ? Fail(EEXIST) : IoResult<bool>(true);
   }
@@ -164,8 +167,8 @@ IoResult<bool> CopyBytes(int from, off_t size, int to, const std::string& name) 
 
 // One file of a save, from its checks to its replacement.
 struct Saving {
-  std::string name;    // as the caller gave it, for the messages
-  std::string target;  // the file written: the name, or the file its symlink points to
+  std::string name;       // as the caller gave it, for the messages
+  std::string target;     // the file written: the name, or the file its symlink points to
   std::string dir, base;  // the target's folder and its name there
   Folder* folder = nullptr;
   std::span<const uint8_t> bytes;
@@ -177,9 +180,8 @@ struct Saving {
   // In place:
   std::unique_ptr<TempFile> copy;  // the old contents, made by this save and held locked
   int staleCopy = -1;              // or those left by a killed one, held locked
-  bool grown = false;    // zeros were written after the old end
-  bool touched = false;  // the rewrite began: the file may be torn
-  bool done = false;
+  bool grown = false;              // zeros were written after the old end
+  bool touched = false;            // the rewrite began: the file may be torn
 
   explicit Saving(const FileBytes& f) : name(f.path), target(f.path), bytes(f.bytes) {}
   Saving(const Saving&) = delete;
@@ -195,7 +197,7 @@ struct Saving {
   IoError Fail(const char* op, int err = errno) const { return IoError{op, name, err}; }
   std::string CopyPath() const { return Join(dir, std::string(CopyPrefix) + base); }
 
-  // The file written and its folder, following a symlink.
+  // The file written and its folder, following a symlink, and what the old one is.
   IoResult<bool> Resolve() {
     exists = lstat(name.c_str(), &st) == 0;
     if (!exists && errno != ENOENT) return Fail("create");
@@ -210,19 +212,27 @@ struct Saving {
     const size_t slash = target.rfind('/');
     dir = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
     base = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (exists && stat(target.c_str(), &st) != 0) return Fail("create");
     return true;
+  }
+
+  // The file's name for telling two outputs apart when it does not exist yet.
+  std::string Key() const {
+    std::error_code ec;
+    const std::filesystem::path p = std::filesystem::absolute(target, ec);
+    return (ec ? std::filesystem::path(target) : p).lexically_normal();
   }
 
   // Checks the target and makes the new file whole, replacing nothing yet.
   IoResult<bool> Prepare() {
     if (!exists) return MakeNew();
-    if (stat(target.c_str(), &st) != 0) return Fail("create");
     if (S_ISDIR(st.st_mode)) return Fail("create", EISDIR);
     if (!S_ISREG(st.st_mode)) return IoError{"create", name, 0, "not a regular file"};
     // Opening the target for writing asks what a plain write would; nothing is changed yet.
     old = open(target.c_str(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     const bool readable = old >= 0;
-    if (old < 0 && errno == EACCES) old = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (old < 0 && errno == EACCES)
+      old = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (old < 0 || fstat(old, &st) != 0) return Fail("create");
     const bool canOwn = geteuid() == 0 || (st.st_uid == geteuid() && InGroup(st.st_gid));
     const bool folderWritable = faccessat(AT_FDCWD, dir.c_str(), W_OK | X_OK, AT_EACCESS) == 0;
@@ -319,7 +329,6 @@ struct Saving {
       if (auto r = temp->Place(target); !r.ok()) return r;
       folder->changed = true;
     }
-    done = true;
     int& fd = inPlace ? old : temp->fd;
     const int r = close(fd);
     fd = -1;
@@ -346,22 +355,20 @@ IoResult<bool> WriteAll(int fd, std::span<const uint8_t> bytes, bool at0, const 
 IoResult<bool> WriteFilesSafely(const std::vector<FileBytes>& files) {
   std::map<std::string, Folder> folders;
   std::vector<std::unique_ptr<Saving>> saves;
+  std::set<std::pair<dev_t, ino_t>> oldFiles;
+  std::set<std::string> newFiles;
   for (const FileBytes& f : files) {
     auto& s = *saves.emplace_back(std::make_unique<Saving>(f));
     if (auto r = s.Resolve(); !r.ok()) return r;
+    if (!(s.exists ? oldFiles.emplace(s.st.st_dev, s.st.st_ino).second
+                   : newFiles.insert(s.Key()).second))
+      return IoError{"create", s.name, 0, "the same file as another output"};
     s.folder = &folders[s.dir];
     s.folder->path = s.dir;
   }
   for (auto& [path, folder] : folders) folder.Scan();
-  std::set<std::pair<dev_t, ino_t>> oldFiles;
-  std::set<std::string> newFiles;
-  for (auto& s : saves) {
+  for (auto& s : saves)
     if (auto r = s->Prepare(); !r.ok()) return r;
-    namespace fs = std::filesystem;
-    if (!(s->exists ? oldFiles.emplace(s->st.st_dev, s->st.st_ino).second
-                    : newFiles.insert(fs::absolute(s->target).lexically_normal()).second))
-      return IoError{"create", s->name, 0, "the same file as another output"};
-  }
   // The new files go to disk together: every write started, then each one waited for.
   for (auto& s : saves)
     if (s->temp) save::StartWriteback(s->temp->fd);
@@ -384,7 +391,8 @@ IoResult<bool> WriteFilesSafely(const std::vector<FileBytes>& files) {
   // A copy of old contents left by a killed in-place save: the file is whole again.
   for (auto& s : saves) {
     const std::string copy = std::string(CopyPrefix) + s->base;
-    if (!s->inPlace && s->folder->copies.contains(copy)) RemoveIfUnlocked(s->folder->fd, copy.c_str());
+    if (!s->inPlace && s->folder->copies.contains(copy))
+      RemoveIfUnlocked(s->folder->fd, copy.c_str());
   }
   return true;
 }

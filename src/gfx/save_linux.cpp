@@ -90,8 +90,7 @@ int OpenUnnamed(const std::string& dir, mode_t mode) {
 }
 
 int LinkUnnamed(int fd, const std::string& path) {
-  if (!HaveProc())
-    return linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH);
+  if (!HaveProc()) return linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH);
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
 }
