@@ -1,3 +1,5 @@
+// Saves on Linux: unnamed new files, reserved space, early writeback, access lists and
+// extended attributes.
 #include "gfx/save_linux.h"
 
 #include <acl/libacl.h>

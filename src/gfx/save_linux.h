@@ -1,5 +1,6 @@
-// The calls of a save that only Linux has. Each answers as a system without it would, so that
-// a save then takes its portable way; a build for another system can leave them all out.
+// The calls of a save that only Linux has. Each says what to answer where the system has no
+// such call, and a save then takes its portable way: a build for another system gives these
+// functions those answers instead (save_linux.cpp left out).
 #pragma once
 #include <sys/types.h>
 
