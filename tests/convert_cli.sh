@@ -201,6 +201,19 @@ check "nothing of a set written when one folder is missing" 'bad 1 "cannot write
 check "nothing half-written" '[ ! -e x.kyv ] && [ ! -e x.png ] && [ ! -e x.svp ] && [ ! -e x.gpl ] && [ -z "$(ls -A | grep "^\.")" ]'
 check "an old file stays when the new one is refused" 'cp objs.kyv keep.kyv && run 1 "$kc" import cut.png -o keep.kyv --grid 16x16 && cmp keep.kyv objs.kyv'
 
+# --- the outputs of one command: every one checked before the first is replaced ---
+for f in set.png set.json old.kyv sp/objs_000.png; do mkdir -p "$(dirname $f)"; printf old >$f; done
+mkdir set.tsx sp/objs_004.png
+mkfifo fifo.gpl
+ln -s /dev/null dev.gpl
+check "a tileset that is a folder" 'bad 1 "cannot write set.tsx: Is a directory" "$kc" export objs.kyv -o set.png --data set.json --tileset set.tsx && [ "$(cat set.png set.json)" = oldold ]'
+for p in fifo dev; do
+  check "a palette that is a $p" 'bad 1 "cannot write $p.gpl: not a regular file" "$kc" import sheet.png -o old.kyv --grid 16x16 --palette-out $p.gpl && [ "$(cat old.kyv)" = old ]'
+done
+check "a split whose fifth file is a folder" 'bad 1 "sp/objs_004.png: Is a directory" "$kc" export objs.kyv --split sp && [ "$(cat sp/objs_000.png)" = old ] && [ $(ls sp | wc -l) -eq 2 ]'
+check "two outputs that are one file" 'bad 1 "cannot write set.png: the same file as another output" "$kc" export objs.kyv -o set.json --data ./set.png --tileset set.png && [ "$(cat set.png set.json)" = oldold ]'
+check "no temporary file left" '[ -z "$(ls -A . sp | grep "^\.kyvo-")" ]'
+
 # --- the same input gives the same bytes ---
 check "export twice" 'run 0 "$kc" export objs.kyv -o again/sheet.png --palette c16.svp --columns 3 --margin 2 --spacing 1 --background 4 --data again/sheet.json && cmp again/sheet.png sheet.png && cmp again/sheet.json sheet.json'
 check "import twice" 'run 0 "$kc" import rgba.png -o twice.kyv --grid 16x16 --palette c16.svp --transparent 9 && cmp twice.kyv rgba.png.kyv'

@@ -29,12 +29,9 @@ void WarnLostBits(const std::string& path, const PaletteRead& r, const std::stri
 // The warning for a picture of more colours than a palette holds, if any were merged.
 void WarnMerged(const std::string& path, int colours, int merged, int largest);
 
-// Before the first of several files is written: each one's folder must be there, so that a
-// mistyped folder leaves no file of the set behind. Empty paths are skipped.
-void CheckFolders(const std::vector<std::string>& outputs);
 // Writes like the editor's saves (temporary file, flush, rename); a failure is thrown.
 void Save(const std::string& path, const std::vector<uint8_t>& bytes);
-// Several files as one save: all are made whole before the first is replaced.
+// Several files as one save: every one checked and made whole before the first is replaced.
 void SaveAll(const std::vector<OutputFile>& files);
 std::vector<ImageBlock> LoadObjects(const std::string& path);
 std::string Stem(const std::string& path);  // the file name without folder and extension

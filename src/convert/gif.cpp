@@ -139,7 +139,6 @@ void ExportGif(const ExportOptions& o, const std::vector<ImageBlock>& blocks,
   const auto bytes = EncodeGif(std::span<const ImageBlock>(blocks).subspan(
                                    static_cast<size_t>(o.first), static_cast<size_t>(count)),
                                pal, o);
-  CheckFolders({o.gif});
   Save(o.gif, bytes);
 }
 

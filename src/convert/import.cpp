@@ -112,12 +112,10 @@ void Import(const ImportOptions& o) {
   if (blocks.empty())
     throw Failure{o.picture,
                   "every cell taken is empty (all index " + std::to_string(o.skipEmpty) + ")"};
-  // Both files are made before either is written.
-  const auto objects = EncodeObjectFile(blocks);
-  const auto palette = out ? EncodePalette(paletteOut, *out, colours.pal) : std::vector<uint8_t>{};
-  CheckFolders({o.objects, paletteOut});
-  Save(o.objects, objects);
-  if (out) Save(paletteOut, palette);
+  // Both files are made before either is written, and replaced as one save.
+  std::vector<OutputFile> files = {{o.objects, EncodeObjectFile(blocks)}};
+  if (out) files.push_back({paletteOut, EncodePalette(paletteOut, *out, colours.pal)});
+  SaveAll(files);
   Tell(colours.note);
 }
 
