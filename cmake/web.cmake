@@ -17,6 +17,9 @@ add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES ${CMAKE_BINARY_DIR}/json)
 
+# No access lists or extended attributes in the browser's file system.
+add_library(PkgConfig::ACL INTERFACE IMPORTED)
+
 # C++ exceptions are caught only with -fexceptions.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)

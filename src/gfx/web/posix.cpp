@@ -1,4 +1,5 @@
-// What the runtime's POSIX layer lacks and a save relies on. The whole page is one process.
+// What a save relies on that the runtime's POSIX layer lacks or gets wrong. The whole page is
+// one process.
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -7,12 +8,28 @@
 #include <map>
 #include <utility>
 
-// fallocate is declared but missing. The memory file system has no space to reserve: the
-// answer is the one the save code takes for a file system that cannot reserve.
-extern "C" int fallocate(int, int, off_t, off_t) {
-  errno = ENOSYS;
+#include "gfx/save_linux.h"
+
+// The Linux-only calls of a save, answered as on a system without them: the save takes its
+// portable way (a named temporary file, nothing reserved, nothing more than the mode to copy).
+namespace kyvo::save {
+
+int OpenUnnamed(const std::string&, mode_t) {
+  errno = EOPNOTSUPP;
   return -1;
 }
+int LinkUnnamed(int, const std::string&) {
+  errno = EOPNOTSUPP;
+  return -1;
+}
+int Reserve(int, off_t) {
+  errno = EOPNOTSUPP;
+  return -1;
+}
+void StartWriteback(int) {}
+bool CopyAccess(int, int) { return true; }
+
+}  // namespace kyvo::save
 
 // The runtime's flock grants every lock, so a save would take another save's temporary file
 // for a dead one and remove it. Here a lock on a file is held by the descriptor that took it
