@@ -29,6 +29,10 @@ void WarnLostBits(const std::string& path, const PaletteRead& r, const std::stri
 // Before the first of several files is written: each one's folder must be there, so that a
 // mistyped folder leaves no file of the set behind. Empty paths are skipped.
 void CheckFolders(const std::vector<std::string>& outputs);
+// Refuses an output that is one of the inputs under any name (a link, another spelling), which
+// the save would replace with what was made of it. Empty paths are skipped.
+void CheckNotInputs(const std::vector<std::string>& outputs,
+                    const std::vector<std::string>& inputs);
 // Writes like the editor's saves (temporary file, flush, rename); a failure is thrown.
 void Save(const std::string& path, const std::vector<uint8_t>& bytes);
 // Several files as one save: all are made whole before the first is replaced.
@@ -61,12 +65,15 @@ struct ExportOptions {
   std::string objects, sheet, palette, data, tileset, split;
   int columns = 0;  // 0: the smallest N with N x N >= the count
   int margin = 0, spacing = 0, background = 0, transparent = -1, scale = 1;
+  std::string dataFormat = "array";  // or "hash"
+  std::vector<std::string> tags;     // NAME:FROM-TO
 };
 void Export(const ExportOptions& o);
 
 // --- import (import.cpp) ---
 struct ImportOptions {
-  std::string picture, objects, grid, data, palette, paletteOut;  // grid or data
+  // grid or data; with data, picture may be left out when the frame list names its pictures
+  std::string picture, objects, grid, data, palette, paletteOut;
   int margin = 0, spacing = 0, first = 0, count = -1, skipEmpty = -1, transparent = 0;
 };
 void Import(const ImportOptions& o);

@@ -59,9 +59,24 @@ int main(int argc, char** argv) {
       ->excludes(data)
       ->excludes(tileset);
 
+  // The frame list's form and its animations.
+  exp->add_option("--data-format", ex.dataFormat,
+                  "The frame list's form: array, or hash (keyed by the frames' names)")
+      ->type_name("F")
+      ->check(CLI::IsMember({"array", "hash"}))
+      ->needs(data);
+  exp->add_option("--tag", ex.tags,
+                  "An animation in the frame list (Aseprite's frameTags), frames counted from 0; "
+                  "the frames are then named 0, 1, ...; may be given again")
+      ->type_name("NAME:FROM-TO")
+      ->allow_extra_args(false)
+      ->needs(data);
+
   ImportOptions im;
   CLI::App* imp = app.add_subcommand("import", "A picture cut into objects, row by row");
-  imp->add_option("PICTURE", im.picture, "A PNG or BMP picture")->required()->type_name("");
+  imp->add_option("PICTURE", im.picture,
+                  "A PNG or BMP picture (with --data, left out when the frame list names it)")
+      ->type_name("");
   imp->add_option("-o", im.objects, "The object file to write")
       ->required()
       ->type_name("OBJECTS.KYV");
@@ -74,7 +89,8 @@ int main(int argc, char** argv) {
       imp->add_option("--spacing", im.spacing, "Pixels between cells")->type_name("S")->check(side);
   imp->add_option("--data", im.data,
                   "Instead of --grid: the frames of a JSON frame list (as export --data "
-                  "writes, or Aseprite and TexturePacker), each an object of its own size")
+                  "writes, or Aseprite and TexturePacker, multiatlas too), each an object of "
+                  "its own whole size")
       ->type_name("FRAMES.json")
       ->excludes(grid)
       ->excludes(imargin)

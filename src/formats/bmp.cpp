@@ -307,8 +307,7 @@ IoResult<BmpPicture> ReadBmp(const ByteSource& src, int32_t maxW, int32_t maxH, 
   return pic;
 }
 
-IoResult<BmpPicture> ReadBmpFile(const std::string& path, int32_t maxW, int32_t maxH,
-                                 bool pixels) {
+IoResult<BmpPicture> ReadBmpFile(const std::string& path, int32_t maxW, int32_t maxH, bool pixels) {
   DosFile f;
   if (auto r = f.Open(path); !r.ok()) return r.error;
   auto size = f.Size();

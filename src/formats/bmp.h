@@ -48,6 +48,7 @@ void GrowTo(std::vector<T>& v, size_t need, size_t total) {
 
 struct Rgb8 {
   uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const Rgb8&) const = default;
 };
 struct Rgba8 {
   uint8_t r = 0, g = 0, b = 0, a = 255;

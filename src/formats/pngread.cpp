@@ -17,7 +17,7 @@ struct Source {
   int64_t next = 0;  // where the next block starts
   std::array<uint8_t, 1 << 16> block;
   size_t have = 0, at = 0;
-  std::string why;                  // libpng's reason for giving up
+  std::string why;                   // libpng's reason for giving up
   std::optional<IoError> readError;  // a read that failed
 };
 
