@@ -195,7 +195,9 @@ IoResult<std::vector<Frame>> ReadFrameList(const std::vector<uint8_t>& bytes,
     all = Json::parse(bytes.begin(), bytes.end());
   } catch (const Json::parse_error& e) {
     return IoError{"read", name, 0,
-                   "not a frame list: not JSON (byte " + std::to_string(e.byte) + ")"};
+                   e.byte > bytes.size()
+                       ? "not a frame list: its JSON ends too early"
+                       : "not a frame list: not JSON (byte " + std::to_string(e.byte) + ")"};
   }
   try {
     return Frames(all);
