@@ -189,6 +189,8 @@ IoResult<Picture> DecodePng(const ByteSource& bytes, int32_t maxSide, bool pixel
     return IoError{"read", bytes.name, 0, "libpng cannot start"};
   }
   png_set_read_fn(png, &src, ReadBytes);
+  // Only the chunks read here: libpng would make room for the others as their lengths claim.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   Picture pic;
   const std::string why = Decode(png, info, src, pic, maxSide, pixels);
   png_destroy_read_struct(&png, &info, nullptr);
