@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
   exp->add_option("--scale", ex.scale, "Each pixel K x K, for previews (1 to 16)")
       ->type_name("K")
       ->check(CLI::Range(1, 16));
-  auto* data = exp->add_option("--data", ex.data, "Also the frame list (JSON array form)")
+  auto* data = exp->add_option("--data", ex.data,
+                               "Also the frame list (JSON, Aseprite's and TexturePacker's)")
                    ->type_name("SHEET.json");
   auto* tileset = exp->add_option("--tileset", ex.tileset, "Also a Tiled tileset of the sheet")
                       ->type_name("SHEET.tsx");
@@ -61,13 +62,13 @@ int main(int argc, char** argv) {
 
   // The frame list's form and its animations.
   exp->add_option("--data-format", ex.dataFormat,
-                  "The frame list's form: array, or hash (keyed by the frames' names)")
+                  "The frame list's form: array (default), or hash keyed by the frames' names")
       ->type_name("F")
       ->check(CLI::IsMember({"array", "hash"}))
       ->needs(data);
   exp->add_option("--tag", ex.tags,
-                  "An animation in the frame list (Aseprite's frameTags), frames counted from 0; "
-                  "the frames are then named 0, 1, ...; may be given again")
+                  "An animation (Aseprite's frameTags), frames counted from 0; names the "
+                  "frames 0, 1, ...; repeatable")
       ->type_name("NAME:FROM-TO")
       ->allow_extra_args(false)
       ->needs(data);
