@@ -1,4 +1,4 @@
-// import: a sheet cut into objects, row by row.
+// import: a sheet cut into objects, cell by cell or frame by frame.
 #include <algorithm>
 #include <array>
 #include <filesystem>
