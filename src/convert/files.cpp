@@ -55,9 +55,7 @@ void Save(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 
 void SaveAll(const std::vector<OutputFile>& files) {
-  std::vector<FileBytes> all;
-  for (const OutputFile& f : files) all.push_back({f.path, f.bytes});
-  if (auto r = WriteFilesSafely(all); !r.ok()) FailWrite(r.error);
+  if (auto r = WriteOutputFiles(files); !r.ok()) FailWrite(r.error);
 }
 
 std::vector<ImageBlock> LoadObjects(const std::string& path) {

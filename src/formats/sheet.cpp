@@ -42,6 +42,12 @@ std::string FrameName(const std::string& stem, size_t i, bool numbered) {
 
 }  // namespace
 
+IoResult<bool> WriteOutputFiles(const std::vector<OutputFile>& files) {
+  std::vector<FileBytes> all;
+  for (const OutputFile& f : files) all.push_back({f.path, f.bytes});
+  return WriteFilesSafely(all);
+}
+
 IoResult<std::vector<OutputFile>> MakeSplit(const std::vector<ImageBlock>& blocks,
                                             const VGAPaletteType& pal, const SheetOptions& o,
                                             const std::string& stem, const std::string& dir) {

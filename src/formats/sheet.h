@@ -66,6 +66,9 @@ struct OutputFile {
   std::vector<uint8_t> bytes;
 };
 
+// Saves the files together, as WriteFilesSafely does.
+IoResult<bool> WriteOutputFiles(const std::vector<OutputFile>& files);
+
 // The files of a sheet of blocks in the colours of pal: the PNG at sheetPath, then the frame
 // list at dataPath and the tileset at tilesetPath where these are not empty. Frames are named
 // STEM_000.png, ... A refusal's file and reason say what and why, e.g. {"", "S.png", 0,
