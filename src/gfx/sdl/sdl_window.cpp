@@ -198,10 +198,15 @@ void SdlMachine::Impl::Present() {
   const int n = view.colEnd - view.colFirst, bpp = s->format->BytesPerPixel;
   view.Forget();
   if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+  // The rows are drawn straight into a surface of the scaler's own format (X11's usual one).
+  const bool direct = s->format->format == SDL_PIXELFORMAT_XRGB8888;
   for (int r = r0; r <= r1; r++) {
     auto* dst = static_cast<uint8_t*>(s->pixels) + r * s->pitch + view.colFirst * bpp;
-    SDL_ConvertPixels(n, 1, SDL_PIXELFORMAT_XRGB8888, view.Row(r, m.screen.data(), rgb), n * 4,
-                      s->format->format, dst, s->pitch);
+    if (direct)
+      view.RowInto(r, m.screen.data(), rgb, reinterpret_cast<uint32_t*>(dst));
+    else
+      SDL_ConvertPixels(n, 1, SDL_PIXELFORMAT_XRGB8888, view.Row(r, m.screen.data(), rgb), n * 4,
+                        s->format->format, dst, s->pitch);
   }
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
   if (redrawAll || exposed) {
