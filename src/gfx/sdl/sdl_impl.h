@@ -29,8 +29,10 @@ struct SdlMachine::Impl {
   // Full screen where no window manager does it: the window itself covers its display.
   bool ownFullscreen = false;
   SDL_Rect beforeFull{};
-  // What the next start restores (the scaling always; its place and size only while normal).
+  // What the next start restores (the scaling once chosen; its place and size only while
+  // normal).
   WindowSettings kept;
+  Scaling scaling = Scaling::Whole;
 
   SDL_Surface* surf = nullptr;
   std::array<uint32_t, 256> rgb{};  // the DAC in XRGB8888

@@ -68,6 +68,10 @@ bool SdlMachine::Impl::Create() {
                             area.y + top + std::max(0, (area.h - top - h) / 2));
     }
   }
+  // Until the user chooses (F12), a window that starts with room for 2 x 2 squares or more
+  // shows them; a smaller one fits the screen to the window, so that maximised it fills it.
+  scaling = s.scaling.value_or(std::min(w / ScreenW, h / ScreenH) >= 2 ? Scaling::Whole
+                                                                        : Scaling::Fit);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_DisplayMode mode;
   if (SDL_GetCurrentDisplayMode(DisplayOf(win), &mode) == 0 && mode.refresh_rate > 0)
@@ -115,14 +119,15 @@ void SdlMachine::Impl::Geometry() {
 
 void SdlMachine::Impl::Fit(int w, int h) {
   const bool laidOut = !view.ColumnTaps().empty();
-  if (laidOut && w == view.winW && h == view.winH && kept.scaling == view.scaling) return;
-  view.Layout(w, h, kept.scaling);
+  if (laidOut && w == view.winW && h == view.winH && scaling == view.scaling) return;
+  view.Layout(w, h, scaling);
   redrawAll = true;
   WarpToDriver();  // the hidden OS pointer goes back under the drawn one
 }
 
 void SdlMachine::Impl::ToggleScaling() {
-  kept.scaling = kept.scaling == Scaling::Whole ? Scaling::Fit : Scaling::Whole;
+  scaling = scaling == Scaling::Whole ? Scaling::Fit : Scaling::Whole;
+  kept.scaling = scaling;  // chosen: kept from now on
   Fit(view.winW, view.winH);
 }
 
@@ -135,6 +140,8 @@ void SdlMachine::Impl::ToggleFullscreen() {
     SDL_SetWindowSize(win, beforeFull.w, beforeFull.h);
   } else if (SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN) {
     SDL_SetWindowFullscreen(win, 0);
+    // SDL leaves full screen to a normal window: a maximised one is maximised again.
+    if (kept.maximized) SDL_MaximizeWindow(win);
   } else if (CanGoFullscreen(win)) {
     SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP);
   } else {
