@@ -1,9 +1,10 @@
-// The window's layout, pointer mapping and scaling.
+// The window's layout, pointer mapping, scaling and title.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
+#include "gfx/script/script_machine.h"
 #include "gfx/view.h"
 
 namespace kyvo {
@@ -177,6 +178,34 @@ TEST(View, RedrawingTheRowsShowingAChangeGivesTheWholePicture) {
       }
       EXPECT_TRUE(img == Draw(v, after)) << Name(z) << " rows " << y0 << ".." << y1;
     }
+  }
+}
+
+// The title names the last file saved or loaded, and says whether the objects differ from it.
+TEST(Window, TitleShowsTheDocumentAndWhetherItIsModified) {
+  struct Case {
+    const char* document;
+    bool modified;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"", false, "KYVO"},
+      {"", true, "KYVO *"},
+      {"/home/ann/games/WALKER.KYV", false, "KYVO - WALKER.KYV"},
+      {"/home/ann/games/WALKER.KYV", true, "KYVO - WALKER.KYV *"},
+      {"/A.KYV", false, "KYVO - A.KYV"},
+      {"/tmp/two\nlines.kyv", false, "KYVO - two?lines.kyv"},
+  };
+  struct Titled : ScriptMachine {
+    int changes = 0;
+    void DocumentChanged() override { changes++; }
+  };
+  for (const Case& c : cases) {
+    Titled m;
+    m.SetDocument(c.document, c.modified);
+    EXPECT_EQ(m.Title(), c.title) << c.document;
+    m.SetDocument(c.document, c.modified);  // the same again: no new title to set
+    EXPECT_EQ(m.changes, c.document[0] || c.modified ? 1 : 0) << c.document;
   }
 }
 

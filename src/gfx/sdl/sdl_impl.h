@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <deque>
+#include <string>
 
 #include "gfx/sdl/sdl_machine.h"
 #include "gfx/view.h"
@@ -42,8 +43,11 @@ struct SdlMachine::Impl {
   bool redrawAll = true, exposed = false;
   uint32_t frameMs = 16, lastPresent = 0;
 
+  std::string title;  // the window's, set only when it changes
+
   bool Create();
   void Destroy();
+  void Retitle();
   void Geometry();  // after a window event: the real size, the layout, the place to keep
   void Fit(int w, int h);
   void Present();

@@ -430,6 +430,8 @@ uint32_t SdlMachine::MaxAvail() {
   return static_cast<uint32_t>(std::min<unsigned long long>(bytes, 99999999));
 }
 
+void SdlMachine::DocumentChanged() { impl->Retitle(); }
+
 bool SdlMachine::TakeCloseRequest() {
   bool r = impl->closeRequested;
   impl->closeRequested = false;

@@ -32,6 +32,7 @@ class SdlMachine : public Machine {
   void ClrScr() override;
   uint32_t MaxAvail() override;
   bool TakeCloseRequest() override;
+  void DocumentChanged() override;
 
  private:
   struct Impl;

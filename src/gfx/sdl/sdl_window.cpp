@@ -46,7 +46,8 @@ bool SdlMachine::Impl::Create() {
   s.placed = s.placed && OnADisplay(s);
   const int x = s.placed ? s.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
   const int y = s.placed ? s.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
-  win = SDL_CreateWindow("KYVO", x, y, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  title = m.Title();
+  win = SDL_CreateWindow(title.c_str(), x, y, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!win) return false;
   SetKyvoIcon(win);
   SDL_SetWindowMinimumSize(win, ScreenW, ScreenH);
@@ -92,6 +93,12 @@ void SdlMachine::Impl::Destroy() {
   win = nullptr;
   surf = nullptr;
   ownFullscreen = false;
+}
+
+void SdlMachine::Impl::Retitle() {
+  if (!win || m.Title() == title) return;
+  title = m.Title();
+  SDL_SetWindowTitle(win, title.c_str());
 }
 
 bool SdlMachine::Impl::Full() const {
