@@ -71,8 +71,8 @@ bool SdlMachine::Impl::Create() {
   }
   // Until the user chooses (F12), a window that starts with room for 2 x 2 squares or more
   // shows them; a smaller one fits the screen to the window, so that maximised it fills it.
-  scaling = s.scaling.value_or(std::min(w / ScreenW, h / ScreenH) >= 2 ? Scaling::Whole
-                                                                        : Scaling::Fit);
+  scaling =
+      s.scaling.value_or(std::min(w / ScreenW, h / ScreenH) >= 2 ? Scaling::Whole : Scaling::Fit);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_DisplayMode mode;
   if (SDL_GetCurrentDisplayMode(DisplayOf(win), &mode) == 0 && mode.refresh_rate > 0)
@@ -168,9 +168,10 @@ void SdlMachine::Impl::ToggleFullscreen() {
 void SdlMachine::Impl::WarpToDriver() {
   // Only a pointer already inside a focused window is moved: never one on its way elsewhere.
   if (!HasMouse() || SDL_GetKeyboardFocus() != win) return;
-  handX = std::clamp(m.mouse.PixelX(), 0, ScreenW - 1);
-  handY = std::clamp(m.mouse.PixelY(), 0, ScreenH - 1);
-  SDL_WarpMouseInWindow(win, view.WindowX(handX), view.WindowY(handY));
+  const int x = std::clamp(m.mouse.PixelX(), 0, ScreenW - 1);
+  const int y = std::clamp(m.mouse.PixelY(), 0, ScreenH - 1);
+  PutHand(x, y);
+  SDL_WarpMouseInWindow(win, view.WindowX(x), view.WindowY(y));
 }
 
 void SdlMachine::Impl::Present() {
