@@ -1,5 +1,9 @@
-// The flood fill of a whole 64 x 64 object in each draw mode, and a free rotation of one.
+// The flood fill of a whole 64 x 64 object in each draw mode, a free rotation of one, one
+// Ctrl+Z on one, and the memory of full undo histories.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <list>
 
 #include "editor/kyvo.h"
 #include "gfx/script/script_machine.h"
@@ -63,6 +67,62 @@ void Rotate45(benchmark::State& state) {
   for (auto _ : state) e.k.Rotate(45);
 }
 BENCHMARK(Rotate45)->Unit(benchmark::kMillisecond);
+
+// State n of a 64 x 64 object: it differs from state n - 1 in every pixel, or, as after a
+// short stroke, in 8 more pixels.
+ImageBlock Step64(int n, bool everyPixel) {
+  ImageBlock b = NewBlock(64, 64, 0);
+  for (int i = 0; i < 64 * 64; i++)
+    b[4 + i] = static_cast<uint8_t>(everyPixel ? n + i : (i / 8 <= n % 512 ? 1 + i / 8 : 0));
+  return b;
+}
+
+// Ctrl+Z as the key runs it: the object taken from the screen, the step, the box and the view
+// drawn again. Each timed step back is followed by an untimed step forward.
+void CtrlZ64(benchmark::State& state) {
+  Editing e;
+  const bool everyPixel = state.range(0) == 0;
+  for (int n = 1; n <= 256; n++) {
+    e.k.GetUndo();
+    e.k.PutImage(e.k.sxs, e.k.sys, Step64(n, everyPixel), 0);
+  }
+  e.k.GetUndo();
+  for (auto _ : state) {
+    e.k.HistoryStep(true);
+    state.PauseTiming();
+    e.k.HistoryStep(false);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(CtrlZ64)->ArgName("stroke")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Heap bytes in use, as the allocator counts them (its own bookkeeping included).
+size_t HeapInUse() { return mallinfo2().uordblks; }
+
+// Objects of 64 x 64, each with a history of 256 steps: the bytes the histories report and
+// the heap they take.
+void HistoryMemory(benchmark::State& state) {
+  const int objects = static_cast<int>(state.range(0));
+  const bool everyPixel = state.range(1) == 0;
+  for (auto _ : state) {
+    const size_t before = HeapInUse();
+    std::list<UndoHistory> h(objects);
+    for (UndoHistory& one : h)
+      for (int n = 0; n <= 256; n++) one.Record(Step64(n, everyPixel));
+    size_t bytes = 0;
+    for (const UndoHistory& one : h) bytes += one.Bytes();
+    state.counters["history_bytes"] = static_cast<double>(bytes);
+    state.counters["heap_bytes"] = static_cast<double>(HeapInUse() - before);
+  }
+}
+BENCHMARK(HistoryMemory)
+    ->ArgNames({"objects", "stroke"})
+    ->Args({1, 0})
+    ->Args({256, 0})
+    ->Args({1, 1})
+    ->Args({256, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace kyvo

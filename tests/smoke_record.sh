@@ -2,7 +2,8 @@
 # A session of over a minute in the real window, recorded with screen dumps: kyvo-play replays
 # it holding every expect step and writes the same object file; the recording with one key
 # changed fails at the next expect. A recording cut by kill -9 replays up to that moment, and
-# a recording into a full disk leaves the session running. Argument 1: the build directory.
+# a recording to a FIFO that nobody reads leaves the session running. Argument 1: the build
+# directory.
 set -euo pipefail
 build=$(cd "${1:?usage: smoke_record.sh BUILD_DIR}" && pwd)
 source "$(dirname "$0")/lib/xvfb.sh"
@@ -122,11 +123,12 @@ convert "$work/replayed.png" -sample "$((100 * scale))%" "${view[@]}" "$work/rep
 diff=$(compare -metric AE "$work/killed.png" "$work/replayed-view.png" null: 2>&1 || true)
 [[ $diff == 0 ]] || fail "the cut recording replays to another view ($diff pixels)"
 
-# --- a recording into a full disk: one line on standard error, the session goes on ---
-start "$work/full" KYVO_RECORD=/dev/full
+# --- a recording to a FIFO that nobody reads: one line on standard error, the session goes on ---
+mkfifo "$work/fifo"
+start "$work/fifo-run" KYVO_RECORD="$work/fifo"
 key x; key Escape; key y
-kyvo_ended "y to Quit? with a full disk"
-[[ $(wc -l <"$work/kyvo.err") == 1 && $(cat "$work/kyvo.err") == *"/dev/full"* ]] ||
-  fail "a full disk gave: $(cat "$work/kyvo.err")"
+kyvo_ended "y to Quit? with a FIFO to record to"
+[[ $(wc -l <"$work/kyvo.err") == 1 && $(cat "$work/kyvo.err") == *"$work/fifo: not a regular file"* ]] ||
+  fail "a FIFO gave: $(cat "$work/kyvo.err")"
 
 echo "smoke_record: ok, a session of $took s, $(wc -l <"$script") lines, $dumps checks"

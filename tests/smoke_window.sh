@@ -29,26 +29,9 @@ kyvo_start
 view_window "$wid" whole
 ((view_W == view_w && view_H == view_h)) || fail "window is ${view_W}x$view_H"
 
-act() {
-  local verb=$1 x
-  shift
-  case $verb in
-    move) xdotool mousemove --window "$wid" $(view_at "$1" "$2") ;;
-    # As a hand does, the pointer arrives before the click (a program that polls draws the
-    # pointer, then reads the button).
-    click) xdotool mousemove --window "$wid" $(view_at "$1" "$2") sleep 0.1 click 1 ;;
-    drag)  # horizontal, one pixel at a time, slowly enough for every cell to be seen
-      [[ $2 == "$4" ]] || fail "only horizontal drags"
-      local chain=(mousemove --window "$wid" $(view_at "$1" "$2") mousedown 1 sleep 0.05)
-      for ((x = $1 + 1; x <= $3; x++)); do chain+=(mousemove --window "$wid" $(view_at "$x" "$2") sleep 0.01); done
-      xdotool "${chain[@]}" mouseup 1 ;;
-    key) xdotool windowfocus --sync "$wid" key "${1/#Esc/Escape}" ;;
-    *) fail "unknown step $verb" ;;
-  esac
-}
-
 for i in "${!steps[@]}"; do
-  act ${steps[$i]}
+  read -ra step <<<"${steps[$i]}"  # words, and no file names: "key ?" is a key
+  view_act "${step[@]}"
   # The window shows the expected screen scaled up pixel for pixel.
   view_expect "$wid" "$work/want$i.png" "after '${steps[$i]}'"
 done

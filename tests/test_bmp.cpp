@@ -19,7 +19,7 @@ using test::Put32;
 std::string Suite(const std::string& name) { return test::Data("bmpsuite/" + name); }
 
 TEST(BmpFiles, TheSuiteReadsAsImageMagickDecodesIt) {
-  constexpr std::array<int, 4> all = {8, 8, 8, 8};
+  static constexpr std::array<int, 4> all = {8, 8, 8, 8};
   struct Case {
     const char* file;
     const char* kind;

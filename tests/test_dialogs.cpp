@@ -223,7 +223,8 @@ TEST(Quizbox, TheBoxAndThePressedAnswer) {
 }
 
 TEST(Quizbox, ThePixelsUnderTheBoxComeBackExactly) {
-  for (auto [x, y] : {std::pair{300, 200}, std::pair{560, 450}, std::pair{0, 0}}) {
+  for (const auto& at : {std::pair{300, 200}, std::pair{560, 450}, std::pair{0, 0}}) {
+    const int x = at.first, y = at.second;  // clang 14 cannot capture a structured binding
     for (const char* script : {"key y", "click 100 100", "click 590 470"}) {
       Dialog d;
       d.k.Gjempeker();

@@ -270,5 +270,63 @@ TEST(ObjectFile, ObjectAndRawFileAreReplacedTogetherOrNotAtAll) {
   }
 }
 
+// E writes NAME.PNG and NAME.JSON (their bytes are kyvo-convert's, see play_export.sh) and
+// says so; a file that cannot be written is named, and neither file is left; Esc writes none.
+TEST(ObjectFile, ExportTellsWhatItWroteOrWhyNot) {
+  Files f;
+  f.Objects(3);
+  std::filesystem::create_directory(f.s.dir.path / "BAD.JSON");
+  EXPECT_FALSE(f.Do("key e\ntype walk\nkey Enter\nwait\ndump wrote\nkey Enter\nwait\n"
+                    "key e\ntype bad\nkey Enter\nwait\ndump failed\nkey Enter\nwait\n"
+                    "key e\ntype esc\nkey Esc\nwait",
+                    [&] { f.k.Editor(); }));
+  EXPECT_EQ(test::MessageLine(test::ReadDump("wrote").data(), 28, f.k.Black),
+            "Wrote WALK.PNG and WALK.JSON");
+  EXPECT_EQ(test::ReadText(test::ReadDump("wrote").data(), 284, 237, 9, f.k.Black), "3 objects");
+  EXPECT_FALSE(f.s.dir.Read("WALK.PNG").empty());
+  EXPECT_FALSE(f.s.dir.Read("WALK.JSON").empty());
+  EXPECT_EQ(test::MessageLine(test::ReadDump("failed").data(), 21, f.k.Black),
+            "Cannot write BAD.JSON");
+  EXPECT_FALSE(std::filesystem::exists(f.s.dir.path / "BAD.PNG"));
+  EXPECT_FALSE(std::filesystem::exists(f.s.dir.path / "ESC.PNG"));
+}
+
+// The document for the title: the file last saved or loaded, by its absolute path, and whether
+// the objects differ from it, after every command (before any file, from the fresh start).
+TEST(ObjectFile, TheDocumentIsTheFileLastSavedOrLoadedAndWhetherTheObjectsDifferFromIt) {
+  Files f;
+  Kyvo& k = f.k;
+  k.RememberDocument("");
+  const std::string stroke = "drag 245 115 270 115\nwait\n";
+  const std::string walk = (f.s.dir.path / "WALK.KYV").string();
+  f.s.dir.Write("A.KYV", Block(16, 16, 3, 7, 9));
+  const struct {
+    const char* what;
+    std::string steps, document;
+    bool modified;
+  } steps[] = {
+      {"a stroke", stroke, "", true},
+      {"undone", "key Ctrl+Z\nwait", "", false},
+      {"redone", "key Ctrl+Y\nwait", "", true},
+      {"saved", "key s\ntype walk\nkey Enter\nwait", walk, false},
+      {"another stroke", "drag 245 135 270 135\nwait", walk, true},
+      {"back to the file", "key Ctrl+Z\nwait", walk, false},
+      {"a colour chosen, the pointer on the image box",
+       "click 100 380\nwait\nmove 556 56\nwait\nkey +\nwait", walk, false},
+      {"loaded", "key l\nwait\n" + Files::PickRow(3) + "\nwait", f.s.dir.File("A.KYV"), false},
+      {"cleared", "click 585 425\nwait", f.s.dir.File("A.KYV"), true},
+  };
+  for (const auto& step : steps) {
+    EXPECT_FALSE(f.Do(step.steps, [&] { k.Editor(); })) << step.what;
+    EXPECT_EQ(f.s.m.document, step.document) << step.what;
+    EXPECT_EQ(f.s.m.documentModified, step.modified) << step.what;
+  }
+  // A save that fails changes neither.
+  std::filesystem::create_directory(f.s.dir.path / "DIR.KYV");
+  EXPECT_FALSE(f.Do("key s\ntype dir\nkey Enter\nwait\nkey Enter\nwait", [&] { k.Editor(); }));
+  EXPECT_EQ(f.s.m.document, f.s.dir.File("A.KYV"));
+  EXPECT_TRUE(f.s.m.documentModified);
+}
+
 }  // namespace
 }  // namespace kyvo

@@ -88,6 +88,7 @@ Bytes Repeat(const std::string& line, int n) {
 TEST(PaletteFormats, FilesOfOtherToolsAndTheirRefusals) {
   using Entries = std::vector<std::pair<int, Farger>>;
   const Farger orange{63, 32, 16}, white{63, 63, 63}, dark{0, 1, 2};
+  const std::string bom = "\xEF\xBB\xBF";  // UTF-8 byte-order mark
   const struct {
     const char* what;
     PaletteReader read;
@@ -104,6 +105,13 @@ TEST(PaletteFormats, FilesOfOtherToolsAndTheirRefusals) {
        2,
        2,
        {{0, orange}, {1, {0, 0, 1}}}},
+      {"gpl after a UTF-8 byte-order mark",
+       DecodeGpl,
+       Text(bom + "GIMP Palette\n0 0 4\n"),
+       "",
+       1,
+       0,
+       {{0, {0, 0, 1}}}},
       {"gpl: 300 colours", DecodeGpl, Cat({Text("GIMP Palette\n"), Repeat("1 2 3\n", 300)}),
        "more than 256 colours"},
       {"gpl: a level above 255", DecodeGpl, Text("GIMP Palette\n1 2 256\n"),
@@ -119,6 +127,13 @@ TEST(PaletteFormats, FilesOfOtherToolsAndTheirRefusals) {
        2,
        6,
        {{0, white}, {1, dark}}},
+      {"jasc after a UTF-8 byte-order mark",
+       DecodeJascPal,
+       Text(bom + "JASC-PAL\r\n0100\r\n1\r\n0 0 4\r\n"),
+       "",
+       1,
+       0,
+       {{0, {0, 0, 1}}}},
       {"jasc: 300 declared", DecodeJascPal, Text("JASC-PAL\n0100\n300\n"), "more than 256 colours"},
       {"jasc: cut short", DecodeJascPal, Text("JASC-PAL\n0100\n3\n1 2 3\n"),
        "cut short: 3 colours declared, 1 given"},
@@ -161,6 +176,15 @@ TEST(PaletteFormats, FilesOfOtherToolsAndTheirRefusals) {
        2,
        4,
        {{0, orange}, {1, {2, 2, 3}}}},
+      {"hex after a UTF-8 byte-order mark",
+       DecodeHex,
+       Text(bom + "000004\n"),
+       "",
+       1,
+       0,
+       {{0, {0, 0, 1}}}},
+      {"hex: a byte-order mark later", DecodeHex, Text("000004\n" + bom + "000004\n"),
+       "line 2: not a colour RRGGBB"},
       {"hex: a # before", DecodeHex, Text("#ff8040\n"), "line 1: not a colour RRGGBB"},
       {"hex: 257 colours", DecodeHex, Repeat("000000\n", 257), "more than 256 colours"},
       {"hex: empty", DecodeHex, {}, "no colours"},

@@ -1,7 +1,10 @@
 // The recorder: built on a script machine, what it writes must replay to the same reads, the
 // same screens and the same files.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include "bytes.h"
 #include "gfx/record/recorder.h"
 #include "session.h"
 
@@ -33,12 +36,25 @@ struct Reads : Base {
 
 // A session whose input the script machine cannot tell from its own: the clock moved between
 // polls, a middle button, a heap figure of its own, a close request, keys plain and extended,
-// a text field's blinking cursor, the palette editor's delayed redraw.
+// a text field's blinking cursor, the palette editor's delayed redraw, the undo history, the
+// help window and the animation preview.
 const char* const Session = R"(key 1
 move 200 150
 sleep 30
 click 320 150
 drag 245 115 300 115
+key Ctrl+Z
+key Ctrl+Y
+key F1
+wait 10
+key ?
+key a
+sleep 100
+wait 10
+key +
+sleep 90
+wait 10
+key x
 buttons 4
 up
 maxavail 123456
@@ -75,7 +91,8 @@ TEST(Record, TheScriptReplaysTheSameReadsScreensAndFiles) {
   const std::string text = recorded.Text("session.kvs");
   for (const char* step :
        {"args /C\n", "\nclock ", "\nmaxavail 123456\n", "\nclose\n", "\nbuttons 4\n",
-        "\nkey Right\n", "\nkey A\n", "\nexpect session-0001.dump\n"})
+        "\nkey Right\n", "\nkey A\n", "\nexpect session-0001.dump\n", "\nkey Ctrl+Z\n",
+        "\nkey Ctrl+Y\n", "\nkey F1\n", "\nkey ?\n", "\nkey +\n"})
     EXPECT_NE(text.find(step), std::string::npos) << step;
   const auto savedBytes = recorded.Read("AB.KYV");
   ASSERT_FALSE(savedBytes.empty());
@@ -112,21 +129,78 @@ TEST(Record, OddArgumentsAndDirectoriesStayOnTheirLines) {
   EXPECT_EQ(replay.console, real.console);  // "Sorry. Only switch /C is understood ..."
 }
 
-// A script that cannot be written: one line on standard error, and the program runs on.
-TEST(Record, AnUnwritableScriptLeavesTheSessionUnrecorded) {
-  for (const char* path : {"/nonexistent/session.kvs", "/dev/full"}) {
+// Where no recording can or may go: one line on standard error, the session runs to its end
+// unrecorded, and what was there stays. Each run is a child of its own, so that a FIFO that
+// holds it fails the test instead of hanging it.
+TEST(Record, WhereNoRecordingMayGoTheSessionGoesOnUnrecorded) {
+  const struct {
+    const char* script;  // KYVO_RECORD
+    const char* why;
+    const char* named = nullptr;  // the file the line names, when not the script
+  } cases[] = {
+      {"/nonexistent/session.kvs", "No such file or directory"},
+      {"/dev/full", "not a regular file"},
+      {"/dev/null", "not a regular file"},  // and no dumps beside it in /dev
+      {"fifo", "not a regular file"},       // nobody reads it
+      {"folder", "not a regular file"},
+      {"notes.txt", "the file is not a recording"},          // a mistyped name
+      {"take.kvs", "not a regular file", "take-0001.dump"},  // a FIFO where a dump goes
+      {"big.kvs", "File too large"},  // a file that cannot grow, as on a full disk
+  };
+  for (const auto& c : cases) {
     TempDir dir;
     dir.Write("KYVO.CNF", {0});
-    testing::internal::CaptureStderr();
-    Recording<ScriptMachine> m(RecordOptions{path, true, {}}, "key x\nkey Esc\nkey y\n");
-    const int code = std::make_unique<Kyvo>(m, std::vector<std::string>{})->Run();
+    dir.Write("notes.txt", test::Text("milk, eggs\n"));
+    mkfifo("fifo", 0600);
+    mkfifo("take-0001.dump", 0600);
+    std::filesystem::create_directory("folder");
+    const std::string script = c.script;
+    auto run = [&] {
+      if (script == "big.kvs") {
+        signal(SIGXFSZ, SIG_IGN);
+        const rlimit one{1, 1};
+        setrlimit(RLIMIT_FSIZE, &one);
+      }
+      int err2[2];  // standard error to a pipe, which no file size limit holds
+      ASSERT_EQ(pipe(err2), 0);
+      dup2(err2[1], 2);
+      Recording<ScriptMachine> m(RecordOptions{script, true, {}}, "key x\nkey Esc\nkey y\n");
+      const int code = std::make_unique<Kyvo>(m, std::vector<std::string>{})->Run();
+      m.rec.Finish();
+      close(2);
+      close(err2[1]);
+      std::string err(4096, 0);
+      err.resize(std::max<ssize_t>(read(err2[0], err.data(), err.size()), 0));
+      EXPECT_EQ(code, 0);
+      EXPECT_TRUE(m.ScriptDone());
+      EXPECT_FALSE(m.rec.Active());
+      EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+      EXPECT_NE(err.find(c.named ? c.named : c.script), std::string::npos) << err;
+      EXPECT_NE(err.find(std::string(": ") + c.why + "; "), std::string::npos) << err;
+    };
+    EXPECT_TRUE(test::EndsWithin(std::chrono::seconds(10), run)) << c.script;
+    EXPECT_EQ(dir.Text("notes.txt"), "milk, eggs\n");
+    if (script == "take.kvs") {
+      EXPECT_EQ(dir.Text("take.kvs").rfind("# KYVO ", 0), 0u);  // written up to the dump
+    }
+    for (const char* dump : {"/dev/null-0001.dump", "/dev/null-0002.dump", "/dev/null-0003.dump"})
+      if (std::filesystem::remove(dump)) ADD_FAILURE() << dump;
+  }
+}
+
+// An earlier recording, or an empty file, is what a recording may replace.
+TEST(Record, AnEarlierRecordingOrAnEmptyFileIsReplaced) {
+  TempDir dir;
+  dir.Write("KYVO.CNF", {0});
+  dir.Write("empty.kvs", {});
+  for (const char* script : {"new.kvs", "empty.kvs", "new.kvs"}) {
+    Recording<ScriptMachine> m(RecordOptions{script, false, {}}, "key x\nkey Esc\nkey y\n");
+    EXPECT_EQ(std::make_unique<Kyvo>(m, std::vector<std::string>{})->Run(), 0);
+    EXPECT_TRUE(m.rec.Active()) << script;
     m.rec.Finish();
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(code, 0) << path;
-    EXPECT_TRUE(m.ScriptDone()) << path;
-    EXPECT_FALSE(m.rec.Active()) << path;
-    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-    EXPECT_NE(err.find(path), std::string::npos) << err;
+    ScriptMachine replay(dir.Text(script));
+    EXPECT_EQ(std::make_unique<Kyvo>(replay, std::vector<std::string>{})->Run(), 0) << script;
+    EXPECT_TRUE(replay.ScriptDone()) << script;
   }
 }
 

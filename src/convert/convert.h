@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "formats/palette.h"
+#include "formats/sheet.h"
 #include "gfx/dos.h"
 #include "gfx/types.h"
 
@@ -30,6 +31,8 @@ void WarnLostBits(const std::string& path, const PaletteRead& r, const std::stri
 void CheckFolders(const std::vector<std::string>& outputs);
 // Writes like the editor's saves (temporary file, flush, rename); a failure is thrown.
 void Save(const std::string& path, const std::vector<uint8_t>& bytes);
+// Several files as one save: all are made whole before the first is replaced.
+void SaveAll(const std::vector<OutputFile>& files);
 std::vector<ImageBlock> LoadObjects(const std::string& path);
 std::string Stem(const std::string& path);  // the file name without folder and extension
 

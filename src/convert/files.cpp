@@ -40,6 +40,10 @@ void Save(const std::string& path, const std::vector<uint8_t>& bytes) {
   if (auto r = WriteFileSafely(path, bytes); !r.ok()) FailWrite(r.error);
 }
 
+void SaveAll(const std::vector<OutputFile>& files) {
+  if (auto r = WriteOutputFiles(files); !r.ok()) FailWrite(r.error);
+}
+
 std::vector<ImageBlock> LoadObjects(const std::string& path) {
   auto blocks = ReadObjectFile(path);
   if (!blocks.ok()) Fail(blocks.error);

@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "convert/convert.h"
-#include "convert/sheet.h"
 #include "formats/picture.h"
 #include "objects/kyvfile.h"
 
@@ -54,8 +53,10 @@ std::vector<Cut> GridCuts(const ImportOptions& o, const Grid& g, const Picture& 
 std::vector<Cut> FrameCuts(const ImportOptions& o, const Picture& pic) {
   auto bytes = ReadWholeFile(o.data);
   if (!bytes.ok()) Fail(bytes.error);
+  auto frames = ReadFrameList(*bytes, o.data);
+  if (!frames.ok()) Fail(frames.error);
   std::vector<Cut> cuts;
-  for (const Frame& f : ReadFrameList(*bytes, o.data)) {
+  for (const Frame& f : *frames) {
     const std::string frame = "frame " + std::to_string(cuts.size()) + " (" + f.name + ")";
     if (!ObjectSideFits(f.w) || !ObjectSideFits(f.h))
       throw Failure{o.data, frame + " is " + std::to_string(f.w) + " x " + std::to_string(f.h) +

@@ -50,7 +50,7 @@ void DescribePalette(const std::string& path, const char* title, PaletteReader r
 }
 
 void Describe(const std::string& path) {
-  char head[12] = {};
+  char head[16] = {};
   {
     DosFile f;
     if (auto r = f.Open(path); !r.ok()) Fail(r.error);
@@ -65,8 +65,9 @@ void Describe(const std::string& path) {
   }
   if (h.starts_with("FORM")) return DescribePalette(path, "ILBM colour map", DecodeIlbmPalette);
   if (h.starts_with("RIFF")) return DescribePalette(path, "RIFF palette", DecodeRiffPal);
-  if (h.starts_with("GIMP Palette")) return DescribePalette(path, "GIMP palette", DecodeGpl);
-  if (h.starts_with("JASC-PAL")) return DescribePalette(path, "JASC palette", DecodeJascPal);
+  const std::string_view text = h.substr(h.starts_with(Utf8Bom) ? Utf8Bom.size() : 0);
+  if (text.starts_with("GIMP Palette")) return DescribePalette(path, "GIMP palette", DecodeGpl);
+  if (text.starts_with("JASC-PAL")) return DescribePalette(path, "JASC palette", DecodeJascPal);
   if (const PaletteFormat* f = PaletteFormatOf(path))
     return DescribePalette(path, f->title, f->read);
   // No header of its own: an object file is known by its blocks alone.

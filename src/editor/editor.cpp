@@ -19,6 +19,10 @@ void ClearStrayQuit(uint8_t& tast) {
   if (tast == 255) tast = 0;
 }
 
+// The control codes a PC keyboard gives for Ctrl with a letter.
+constexpr uint8_t CtrlY = 25, CtrlZ = 26;
+constexpr uint8_t F1 = 59;  // its scan code
+
 }  // namespace
 
 void Kyvo::Editor() {
@@ -56,6 +60,7 @@ void Kyvo::EditorPass(uint16_t& omx, uint16_t& omy) {
     omy = ypos;
   }
 
+  bool command = false;  // may have changed the objects
   if (Musknapp() == 2) {
     xpos = MusX() / 4;
     ypos = FmusY;
@@ -68,6 +73,7 @@ void Kyvo::EditorPass(uint16_t& omx, uint16_t& omy) {
       Statusbar();
     } else if (InView(xpos, ypos)) {
       // Plain cells in the background colour, whatever the tool and the mode.
+      command = true;
       GetUndo();
       SetFillStyle(1, BackColor);
       do {
@@ -89,6 +95,7 @@ void Kyvo::EditorPass(uint16_t& omx, uint16_t& omy) {
       Trykket = CheckButtons(static_cast<int16_t>(xpos), static_cast<int16_t>(ypos));
       Vispeker(White);
       RightCommand(Trykket);
+      command = Trykket != -1;
     }
   }
 
@@ -96,6 +103,7 @@ void Kyvo::EditorPass(uint16_t& omx, uint16_t& omy) {
     xpos = MusX() / 4;
     ypos = FmusY;
     if (InView(xpos, ypos)) {
+      command = true;
       switch (DrawFunc) {
         case DPIX:
           GetUndo();
@@ -129,6 +137,7 @@ void Kyvo::EditorPass(uint16_t& omx, uint16_t& omy) {
       Trykket = CheckButtons(static_cast<int16_t>(xpos), static_cast<int16_t>(ypos));
       Vispeker(White);
       LeftCommand(Trykket);
+      command = command || Trykket != -1;
       // CUT BMP and NEW SIZE leave the click that chose a piece or a size on their own
       // screens: it must not also pick a colour, a tile, a slider value or the number entry.
       if (Trykket != 4 && Trykket != 8) AreasAfterCommand();
@@ -136,8 +145,8 @@ void Kyvo::EditorPass(uint16_t& omx, uint16_t& omy) {
   }
 
   // A quit confirmed through QUIT ends the pass: a key waiting behind the answer is no command.
-  if (Tast == 255) return;
-  if (KeyPressed()) {
+  if (Tast != 255 && KeyPressed()) {
+    command = true;
     Tast = ReadKey();
     if (Tast == 0) {
       Tast = ReadKey();
@@ -146,6 +155,7 @@ void Kyvo::EditorPass(uint16_t& omx, uint16_t& omy) {
       KeyCommand(Tast);
     }
   }
+  if (command && Tast != 255) UpdateDocument();
 }
 
 // The areas that a left press on no button may have hit, tested with xpos and ypos as the
@@ -283,6 +293,8 @@ void Kyvo::KeyCommand(uint8_t key) {
     case 'P': case 'p': LightButton(3, [&] { PasteIconFunc(); }); break;
     case 'T': case 't': LightButton(29, [&] { TrspPasteIconFunc(); }); break;
     case 'U': case 'u': LightButton(19, [&] { UndoIconFunc(); }); break;
+    case CtrlZ: LightButton(19, [&] { HistoryStep(true); }); break;
+    case CtrlY: LightButton(19, [&] { HistoryStep(false); }); break;
     case 'G': case 'g':
       SaveCurrent(Current);
       Gjempeker();
@@ -310,6 +322,9 @@ void Kyvo::KeyCommand(uint8_t key) {
       Statusbar();
       break;
     case ' ': LightButton(33, [&] { PickColor(); }); break;
+    case '?': Help(); break;
+    case 'A': case 'a': PlayObjects(); break;
+    case 'E': case 'e': ExportSheet(); break;
     default: break;
   }
   ClearStrayQuit(Tast);
@@ -325,6 +340,7 @@ void Kyvo::ExtendedKeyCommand(uint8_t scan) {
     case 81: LightButton(26, [&] { ZoomOut(); }); break;
     case 82: LightButton(20, [&] { InsertIcon(); }); break;
     case 83: LightButton(21, [&] { DeleteIcon(); }); break;
+    case F1: Help(); break;
     default: break;
   }
   ClearStrayQuit(Tast);
@@ -352,6 +368,8 @@ void Kyvo::AskQuit() {
 void Kyvo::NewSizeCommand() {
   if (!Quizbox(300, 430, "Resize?")) return;
   SaveCurrent(Current);
+  // A step of the history, though not of U: its snapshot stays as it was.
+  Current->History.Record(Current->Iconpeker);
   ChooseSize();
   Gjempeker();
   SetFillStyle(1, Black);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/history.h"
 #include "gfx/real.h"
 #include "paledit/paledit.h"
 #include "ui/buttons.h"
@@ -27,6 +28,7 @@ struct Pekerliste {
   uint16_t Size = 0;
   ImageBlock Iconpeker;
   uint64_t Serial = NewObjectSerial();  // tells the undo snapshot's object from the others
+  UndoHistory History{};                // its earlier states, for Ctrl+Z and Ctrl+Y
 };
 // The list's nodes are std::list elements; Forrige and Next are the iterator's neighbours.
 using ObjectList = std::list<Pekerliste>;
@@ -61,6 +63,7 @@ class Kyvo : public Knapper {
   long double Cstr = 0, Ostr = 0;  // stored with a 40-bit significand (Real40)
   uint16_t OldPX = 10000, OldPY = 10000;
   bool RawSave = false;
+  uint8_t AnimFps = 10;  // the speed of the animation preview, kept for the session
 
   // Object list.
   ObjectList Liste;  // ListeStart is Liste.begin()
@@ -87,6 +90,7 @@ class Kyvo : public Knapper {
   // Files, names, palettes and configuration.
   VGAPaletteType Pal{}, SecondPal{};
   std::string StartDir, Filnavn, Palnavn, ConfigNavn;
+  std::vector<uint8_t> DocumentBytes;  // the objects as last saved or loaded, or at the start
   uint8_t DriverNr = 0;
   uint16_t MaxW = 64, MaxH = 64;
 
@@ -125,6 +129,8 @@ class Kyvo : public Knapper {
   void PickColor();
   void SkrivInnIconNr();
   void TilePreview(bool fill);
+  void Help();         // help.cpp
+  void PlayObjects();  // preview.cpp: the objects as an animation in the tile preview
   bool InView(uint16_t x, uint16_t y) const;
 
   // ---------------------------------------------------------------- main screen (mainscreen.cpp)
@@ -185,6 +191,8 @@ class Kyvo : public Knapper {
   void CopyIconFunc();
   void PasteIconFunc();
   void TrspPasteIconFunc();
+  // One step back (or forward) through the current object's history; nothing at its end.
+  void HistoryStep(bool back);
 
   // ---------------------------------------------------------------- object list (objects/list.cpp)
   void ResetList();
@@ -200,10 +208,19 @@ class Kyvo : public Knapper {
 
   // ---------------------------------------------------------------- object files (objects/files.cpp)
   void SaveIconFunc();
+  // The save dialog's name field, in a window with this title, the extension beside the
+  // field and the note below it; empty for Esc.
+  std::string AskFileName(const std::string& title, const std::string& extension,
+                          const std::string& note);
+  void ExportSheet();  // objects/export.cpp: NAME.PNG and NAME.JSON, as kyvo-convert export
   void LoadIconFunc();
   IoResult<bool> SaveIcons();     // the object file named by Filnavn
   IoResult<bool> SaveRawIcons();  // the same together with the raw file beside it
   IoResult<bool> LoadIcon();
+  // The document for the window's title: the objects just saved to or loaded from file (none
+  // at the start) are what it holds; UpdateDocument tells whether they still are.
+  void RememberDocument(const std::string& file);
+  void UpdateDocument();
 
   // ---------------------------------------------------------------- imports
   void RawImport();                  // objects/rawimport.cpp

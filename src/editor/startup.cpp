@@ -13,6 +13,7 @@ int Kyvo::Run() {
     ChooseSize();
     ResetList();
     MakeBuffers();
+    RememberDocument("");
     Editor();
     ShutDown();
     return 0;

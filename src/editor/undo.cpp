@@ -21,9 +21,25 @@ void TakeBox(Kyvo& k, ImageBlock& box, uint16_t& size, uint8_t& w, uint8_t& h) {
 
 }  // namespace
 
+// The snapshot is also the object's state before the change: the change before it, if any,
+// becomes a step of the history.
 void Kyvo::GetUndo() {
   TakeBox(*this, UndoBox, UndoSize, UndoBoxWidth, UndoBoxHeight);
   UndoSerial = Current->Serial;
+  Current->History.Record(UndoBox);
+}
+
+void Kyvo::HistoryStep(bool back) {
+  SaveCurrent(Current);
+  ImageBlock& now = Current->Iconpeker;
+  const uint32_t w = BlockWidth(now), h = BlockHeight(now);
+  if (!(back ? Current->History.Back(now) : Current->History.Forward(now))) return;
+  Current->Size = static_cast<uint16_t>(now.size());
+  if (BlockWidth(now) != w || BlockHeight(now) != h) {
+    Resize();  // a step across a new size
+    Statusbar();
+  }
+  ShowCurrent();
 }
 
 void Kyvo::UndoIconFunc() {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/bmp.h"
@@ -32,6 +33,8 @@ IoResult<PaletteRead> DecodeGpl(const ByteSource& src, VGAPaletteType& pal);
 IoResult<PaletteRead> DecodeJascPal(const ByteSource& src, VGAPaletteType& pal);  // or RIFF
 IoResult<PaletteRead> DecodeHex(const ByteSource& src, VGAPaletteType& pal);
 IoResult<PaletteRead> DecodePngPalette(const ByteSource& src, VGAPaletteType& pal);
+// The UTF-8 byte-order mark that Windows editors put before a text palette; its readers skip it.
+inline constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 
 // Writers of all 256 entries. All but EncodeSvp write 8-bit levels widened by Level8, so they
 // hold 6-bit levels (0..63) only. name is the palette's name where a format keeps one.

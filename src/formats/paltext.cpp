@@ -35,7 +35,10 @@ struct Lines {
 IoResult<Lines> ReadLines(const ByteSource& src) {
   auto bytes = palread::ReadAll(src);
   if (!bytes.ok()) return bytes.error;
-  return Lines{std::move(*bytes)};
+  Lines lines{std::move(*bytes)};
+  const std::string_view text(reinterpret_cast<const char*>(lines.text.data()), lines.text.size());
+  if (text.starts_with(Utf8Bom)) lines.at = Utf8Bom.size();
+  return lines;
 }
 
 void SkipBlanks(std::string_view& s) {

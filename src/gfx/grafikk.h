@@ -65,6 +65,13 @@ class Grafikk : public Mus {
   void MessageBox(const std::vector<std::string>& lines);
   // A line of the message box: the words whole, the path shortened from the left to fit.
   static std::string MessageLine(const std::string& words, const std::string& path);
+  // The lines in a window of their width, centred on the screen: those that begin with a
+  // blank in Black, the others (headings) in White. Any key or click closes it, and the screen
+  // under it comes back. Called with the pointer shown; returns with it shown.
+  void HelpWindow(const std::string& title, const std::vector<std::string>& lines);
+
+ private:
+  class Overlay;
 };
 
 }  // namespace kyvo

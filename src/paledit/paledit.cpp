@@ -185,8 +185,9 @@ void PalEdit::RunPalette(int16_t x, int16_t y) {
     if (t.KeyPressed()) {
       Tast = t.ReadKey();
       // An extended key's scan code is no letter: F9 (0, 'C') must not close the window.
-      if (Tast == 0 && t.KeyPressed()) t.ReadKey();
+      const uint8_t scan = Tast == 0 && t.KeyPressed() ? t.ReadKey() : 0;
       if (Tast >= 'a' && Tast <= 'z') Tast = static_cast<uint8_t>(Tast - 'a' + 'A');
+      if (Tast == '?' || scan == 59) Help();  // F1
     }
   }
 }
@@ -221,6 +222,28 @@ void PalEdit::SaveButton(int16_t x, int16_t y) {
     Saver();
   }
   Tegnskjerm(x, y);
+}
+
+void PalEdit::Help() {
+  static const std::vector<std::string> lines = {
+      "Mouse",
+      " Grid         choose a colour",
+      " R  G  B      drag to set its red, green and blue (0 to 63)",
+      " Test box     hold a button: every colour in turn",
+      " LOAD         a palette: .SVP, or the colours of a .BMP or .LBM",
+      " SAVE         the palette as an .SVP file",
+      " SPREAD       a ramp from this colour to the one clicked next",
+      " SWAP  COPY   this colour with, or onto, the one clicked next",
+      " CLOSE        back to the main screen",
+      "Keys",
+      " C  close     F1  ?  this help",
+      " Esc          no colour for SPREAD, SWAP or COPY after all",
+      "Window",
+      " F11  Alt+Enter  full screen       F12  whole or fit scaling",
+      "Manual: man kyvo",
+      " Any key or click closes this window.",
+  };
+  t.HelpWindow("Palette Editor Help", lines);
 }
 
 void PalEdit::Saver() {

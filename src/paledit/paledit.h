@@ -56,6 +56,7 @@ class PalEdit {
   void LoadButton(int16_t x, int16_t y);
   void SaveButton(int16_t x, int16_t y);
   void Saver();  // writes Paltyp to FilNavn; a failure is shown in a message box
+  void Help();
 
   // --- operations (paledit/palops.cpp) ---
   void Spread(int16_t x, int16_t y);

@@ -17,6 +17,30 @@ std::string Grafikk::MessageLine(const std::string& words, const std::string& pa
   return words + ShortenLeft(path, MaxChars - std::min(words.size(), MaxChars - 3));
 }
 
+// A window over the screen: what lies under it and the text settings come back on Close.
+class Grafikk::Overlay {
+ public:
+  Overlay(Grafikk& g, int x1, int y1, int x2, int y2, const std::string& title)
+      : g(g), x(x1), y(y1), h(g.textH), v(g.textV), size(g.textSize) {
+    g.Gjempeker();
+    g.GetImage(x1, y1, x2, y2, under);
+    g.SetTextStyle(0, 0, 1);
+    g.ShadeWindow(x1, y1, x2, y2, title, g.White);
+  }
+  void Close() {
+    g.Gjempeker();
+    g.PutImage(x, y, under, 0);
+    g.SetTextJustify(h, v);
+    g.SetTextStyle(0, 0, size);
+    g.Vispeker(g.White);
+  }
+
+ private:
+  Grafikk& g;
+  int x, y, h, v, size;
+  ImageBlock under;
+};
+
 void Grafikk::MessageBox(const std::vector<std::string>& lines) {
   std::vector<std::string> text;
   for (const auto& l : lines) text.push_back(ShortenLeft(l, MaxChars));
@@ -28,12 +52,7 @@ void Grafikk::MessageBox(const std::vector<std::string>& lines) {
   const int x = (ScreenW - w) / 2, y = (ScreenH - h) / 2;
   const int bx1 = x + w / 2 - 21, bx2 = x + w / 2 + 22, by1 = y + h - 22, by2 = y + h - 5;
 
-  int savedH = textH, savedV = textV, savedSize = textSize;
-  Gjempeker();
-  ImageBlock under;
-  GetImage(x, y, x + w, y + h, under);
-  SetTextStyle(0, 0, 1);
-  ShadeWindow(x, y, x + w, y + h, text[0], White);
+  Overlay window(*this, x, y, x + w, y + h, text[0]);
   SetColor(Black);
   SetTextJustify(1, 2);
   for (size_t i = 1; i < text.size(); i++) OutTextXY(x + w / 2, y + 10 + 10 * static_cast<int>(i), text[i]);
@@ -64,11 +83,42 @@ void Grafikk::MessageBox(const std::vector<std::string>& lines) {
   button(true);
   Vispeker(White);
   WaitRelease();
-  Gjempeker();
-  PutImage(x, y, under, 0);
-  SetTextJustify(savedH, savedV);
-  SetTextStyle(0, 0, savedSize);
+  window.Close();
+}
+
+void Grafikk::HelpWindow(const std::string& title, const std::vector<std::string>& lines) {
+  auto heading = [](const std::string& l) { return !l.empty() && l[0] != ' '; };
+  size_t longest = title.size();
+  int h = 24;
+  for (size_t i = 0; i < lines.size(); i++) {
+    longest = std::max(longest, lines[i].size());
+    h += 10 + (i > 0 && heading(lines[i]) ? 6 : 0);  // some room above each heading
+  }
+  const int w = std::min(8 * static_cast<int>(longest) + 23, ScreenW - 1);  // 77 characters
+  const int x = (ScreenW - w) / 2, y = (ScreenH - h) / 2;
+  Overlay window(*this, x, y, x + w, y + h, title);
+  SetTextJustify(0, 2);
+  int ty = y + 22;
+  for (size_t i = 0; i < lines.size(); i++) {
+    if (i > 0 && heading(lines[i])) ty += 6;
+    SetColor(heading(lines[i]) ? White : Black);
+    OutTextXY(x + 12, ty, lines[i]);
+    ty += 10;
+  }
+  WaitRelease();
   Vispeker(White);
+  for (;;) {
+    TrackPointer();
+    if (Musknapp() != 0) {
+      WaitRelease();  // the click that closes is no click on what lies under the window
+      break;
+    }
+    if (KeyPressed()) {
+      if (ReadKey() == 0 && KeyPressed()) ReadKey();
+      break;
+    }
+  }
+  window.Close();
 }
 
 }  // namespace kyvo

@@ -33,6 +33,38 @@ view_mid() {
 # view_at PX PY: the window point in the middle of screen pixel (PX, PY).
 view_at() { echo $((view_x + $(view_mid "$1" 640 "$view_w"))) $((view_y + $(view_mid "$2" 480 "$view_h"))); }
 
+# view_act STEP: the kyvo-play step (move, click, a horizontal drag, key, type) done by xdotool
+# in window $wid, as a hand does it.
+view_act() {
+  local verb=$1 x
+  shift
+  case $verb in
+    move) xdotool mousemove --window "$wid" $(view_at "$1" "$2") ;;
+    # The pointer arrives before the click (a program that polls draws the pointer, then
+    # reads the button).
+    click) xdotool mousemove --window "$wid" $(view_at "$1" "$2") sleep 0.1 click 1 ;;
+    drag)  # one pixel at a time, slowly enough for every cell to be seen
+      [[ $2 == "$4" ]] || fail "only horizontal drags"
+      local chain=(mousemove --window "$wid" $(view_at "$1" "$2") mousedown 1 sleep 0.05)
+      for ((x = $1 + 1; x <= $3; x++)); do chain+=(mousemove --window "$wid" $(view_at "$x" "$2") sleep 0.01); done
+      xdotool "${chain[@]}" mouseup 1 ;;
+    key) xdotool windowfocus --sync "$wid" key "$(view_key "$1")" ;;
+    type) xdotool windowfocus --sync "$wid" type "$*" ;;
+    *) fail "unknown step $verb" ;;
+  esac
+}
+# The X key name of a kyvo-play key name.
+view_key() {
+  case $1 in
+    Esc) echo Escape ;;
+    Enter) echo Return ;;
+    Ctrl+?) echo "ctrl+${1#Ctrl+}" | tr '[:upper:]' '[:lower:]' ;;
+    '?') echo question ;;
+    +) echo plus ;;
+    *) echo "$1" ;;
+  esac
+}
+
 window_size() { xwininfo -id "$1" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }'; }
 window_place() {
   xwininfo -id "$1" | awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 } END { print x, y }'

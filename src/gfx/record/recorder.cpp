@@ -1,6 +1,7 @@
 #include "gfx/record/recorder.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <string_view>
 
 #include "gfx/script/script_machine.h"
 
@@ -45,6 +47,30 @@ std::string Word(const std::string& arg) {
   return w.empty() ? "?" : w;
 }
 
+// A recording's first line begins "# KYVO VERSION session of".
+constexpr char HeaderStart[] = "# KYVO ", HeaderSession[] = " session of ";
+
+bool IsRecording(std::string_view head) {
+  if (!head.starts_with(HeaderStart)) return false;
+  head.remove_prefix(std::strlen(HeaderStart));
+  const size_t end = head.find_first_of(" \n");
+  return end > 0 && end != head.npos && head.substr(end).starts_with(HeaderSession);
+}
+
+// The script and the dumps go only to a new name or a regular file, opened without waiting:
+// a FIFO that nobody reads would hold the session with its unsaved work, and a device is no
+// place for a recording. What is not a regular file is not even opened, where that shows.
+IoResult<int> OpenTarget(const std::string& path, int flags) {
+  const IoError notRegular{"create", path, 0, "not a regular file"};
+  struct stat st {};
+  if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return notRegular;
+  const int fd = open(path.c_str(), flags | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) return IoError{"create", path, errno};
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
+  close(fd);
+  return notRegular;
+}
+
 std::string Now() {
   const std::time_t t = std::time(nullptr);
   std::tm local{};
@@ -74,10 +100,19 @@ Recorder::Recorder(const Machine& machine, RecordOptions options)
 Recorder::~Recorder() { Finish(); }
 
 void Recorder::Open() {
-  fd = open(opt.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return Fail("cannot record to " + opt.path, errno);
+  const std::string what = "cannot record to " + opt.path;
+  auto file = OpenTarget(opt.path, O_RDWR);
+  if (!file.ok()) return Fail(what, file.error.Reason());
+  fd = *file;
+  // A mistyped name must not destroy a file: only an earlier recording is replaced.
+  char head[128];
+  const ssize_t n = pread(fd, head, sizeof head, 0);
+  if (n < 0) return Fail(what, std::strerror(errno));
+  if (n > 0 && !IsRecording({head, static_cast<size_t>(n)}))
+    return Fail(what, "the file is not a recording");
+  if (ftruncate(fd, 0) != 0) return Fail(what, std::strerror(errno));
   std::error_code ec;
-  std::string line = "# KYVO " KYVO_VERSION " session of " + Now() + " in " +
+  std::string line = HeaderStart + std::string(KYVO_VERSION) + HeaderSession + Now() + " in " +
                      Printable(std::filesystem::current_path(ec).string()) + ", arguments:";
   std::string args = "args";
   for (const std::string& a : opt.args) line += " " + Printable(a), args += " " + Word(a);
@@ -87,9 +122,8 @@ void Recorder::Open() {
   Flush();          // a file that cannot be written shows at once
 }
 
-void Recorder::Fail(const std::string& what, int err) {
-  std::fprintf(stderr, "kyvo: %s: %s; the session goes on unrecorded\n", what.c_str(),
-               std::strerror(err));
+void Recorder::Fail(const std::string& what, const std::string& why) {
+  std::fprintf(stderr, "kyvo: %s: %s; the session goes on unrecorded\n", what.c_str(), why.c_str());
   if (fd >= 0) close(fd);
   fd = -1;
   pending.clear();
@@ -107,7 +141,7 @@ void Recorder::Flush() {
   const std::span<const uint8_t> text(reinterpret_cast<const uint8_t*>(pending.data()),
                                       pending.size());
   if (auto r = WriteAll(fd, text, false, opt.path); !r.ok())
-    return Fail("cannot write " + opt.path, r.error.err);
+    return Fail("cannot write " + opt.path, r.error.Reason());
   pending.clear();
   lastFlush = SteadyClock::now();
 }
@@ -136,7 +170,10 @@ void Recorder::Check() {
   std::snprintf(number, sizeof number, "-%04d.dump", ++dumps);
   const std::string name = script.stem().string() + number;
   const std::string path = (script.parent_path() / name).string();
-  if (auto r = WriteScreenDump(m, path); !r.ok()) return Fail("cannot write " + path, r.error.err);
+  auto file = OpenTarget(path, O_WRONLY | O_TRUNC);
+  if (!file.ok()) return Fail("cannot write " + path, file.error.Reason());
+  if (auto r = WriteScreenDump(m, *file, path); !r.ok())
+    return Fail("cannot write " + path, r.error.Reason());
   Line("expect " + name);
 }
 
@@ -296,7 +333,7 @@ void Recorder::Finish() {
   Flush();
   const int f = fd;
   fd = -1;
-  if (f >= 0 && close(f) != 0) Fail("cannot write " + opt.path, errno);
+  if (f >= 0 && close(f) != 0) Fail("cannot write " + opt.path, std::strerror(errno));
 }
 
 }  // namespace kyvo

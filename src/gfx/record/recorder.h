@@ -74,7 +74,7 @@ class Recorder {
   int dumps = 0;
 
   void Open();
-  void Fail(const std::string& what, int err);
+  void Fail(const std::string& what, const std::string& why);
   void Line(const std::string& text);
   void Flush();
   void Poll();                            // every poll: flushes by time

@@ -16,9 +16,13 @@ namespace kyvo {
 IoResult<bool> WriteScreenDump(const Machine& m, const std::string& path) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return IoError{"create", path, errno};
-  IoResult<bool> r = WriteAll(fd, m.dac, false, path);
-  if (r.ok()) r = WriteAll(fd, m.screen, false, path);
-  if (close(fd) != 0 && r.ok()) return IoError{"close", path, errno};
+  return WriteScreenDump(m, fd, path);
+}
+
+IoResult<bool> WriteScreenDump(const Machine& m, int fd, const std::string& name) {
+  IoResult<bool> r = WriteAll(fd, m.dac, false, name);
+  if (r.ok()) r = WriteAll(fd, m.screen, false, name);
+  if (close(fd) != 0 && r.ok()) return IoError{"close", name, errno};
   return r;
 }
 

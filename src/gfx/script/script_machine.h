@@ -59,6 +59,8 @@ const std::map<std::string, std::vector<uint8_t>>& NamedKeys();
 
 // Writes the screen as a dump file holds it: the 768 DAC levels, then the 640 x 480 indices.
 IoResult<bool> WriteScreenDump(const Machine& m, const std::string& path);
+// The same to a file already open, which it closes; name is for the error.
+IoResult<bool> WriteScreenDump(const Machine& m, int fd, const std::string& name);
 
 class ScriptMachine : public Machine {
  public:

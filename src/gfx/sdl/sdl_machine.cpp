@@ -40,7 +40,7 @@ constexpr KeyCode Keys[] = {
     {SDL_SCANCODE_KP_6, 0, 77, true},      {SDL_SCANCODE_KP_9, 0, 73, true},
     {SDL_SCANCODE_KP_3, 0, 81, true},      {SDL_SCANCODE_KP_0, 0, 82, true},
     {SDL_SCANCODE_KP_PERIOD, 0, 83, true}, {SDL_SCANCODE_KP_7, 0, 71, true},
-    {SDL_SCANCODE_KP_1, 0, 79, true},
+    {SDL_SCANCODE_KP_1, 0, 79, true},      {SDL_SCANCODE_F1, 0, 59, false},
 };
 
 // The terminal's settings while a key is read raw, put back if a signal ends the program.
@@ -120,6 +120,13 @@ void SdlMachine::Impl::Key(const SDL_Keysym& k, bool repeat) {
   }
   if (k.scancode == SDL_SCANCODE_F12) {
     if (!repeat) ToggleScaling();
+    return;
+  }
+  // Ctrl+Z and Ctrl+Y bring no text: their control codes, by the letter the layout gives the
+  // key. With Alt too it may be AltGr, which types a character of its own.
+  if ((k.mod & KMOD_CTRL) && !(k.mod & KMOD_ALT) && (k.sym == SDLK_z || k.sym == SDLK_y)) {
+    keys.push_back(k.sym == SDLK_z ? 26 : 25);
+    news = true;
     return;
   }
   for (const KeyCode& c : Keys) {

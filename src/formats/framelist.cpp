@@ -2,10 +2,9 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "convert/convert.h"
-#include "convert/sheet.h"
+#include "formats/sheet.h"
 
-namespace kyvo::convert {
+namespace kyvo {
 namespace {
 
 // The sheet as named from the folder of the file that refers to it.
@@ -66,14 +65,15 @@ std::vector<uint8_t> FrameList(const Sheet& s, const std::string& jsonPath) {
   return {text.begin(), text.end()};
 }
 
-std::vector<Frame> ReadFrameList(const std::vector<uint8_t>& bytes, const std::string& name) {
+IoResult<std::vector<Frame>> ReadFrameList(const std::vector<uint8_t>& bytes,
+                                           const std::string& name) {
   using Json = nlohmann::ordered_json;
   const Json all = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
   if (all.is_discarded() || !all.is_object() || !all.contains("frames"))
-    throw Failure{name, "not a frame list (JSON with \"frames\")"};
+    return IoError{"read", name, 0, "not a frame list (JSON with \"frames\")"};
   const Json& list = all["frames"];
   if (!list.is_array() && !list.is_object())
-    throw Failure{name, "\"frames\" is neither an array nor an object"};
+    return IoError{"read", name, 0, "\"frames\" is neither an array nor an object"};
   std::vector<Frame> frames;
   for (auto it = list.begin(); it != list.end(); ++it) {
     const Json& f = *it;
@@ -81,14 +81,15 @@ std::vector<Frame> ReadFrameList(const std::vector<uint8_t>& bytes, const std::s
     const std::string number = "frame " + std::to_string(frames.size());
     out.name = list.is_object() ? it.key() : f.value("filename", number);
     if (!f.is_object() || !f.contains("frame") || !f["frame"].is_object())
-      throw Failure{name, number + " has no \"frame\" rectangle"};
+      return IoError{"read", name, 0, number + " has no \"frame\" rectangle"};
     const Json& r = f["frame"];
     int64_t* fields[] = {&out.x, &out.y, &out.w, &out.h};
     const char* keys[] = {"x", "y", "w", "h"};
     for (int k = 0; k < 4; k++) {
       if (!r.contains(keys[k]) || !r[keys[k]].is_number_integer() || r[keys[k]].get<int64_t>() < 0)
-        throw Failure{name, number + " (" + out.name + "): \"" + keys[k] +
-                                "\" is not a whole number of pixels"};
+        return IoError{
+            "read", name, 0,
+            number + " (" + out.name + "): \"" + keys[k] + "\" is not a whole number of pixels"};
       *fields[k] = r[keys[k]].get<int64_t>();
     }
     frames.push_back(out);
@@ -112,4 +113,4 @@ std::vector<uint8_t> Tileset(const Sheet& s, const std::string& tsxPath, const s
   return {text.begin(), text.end()};
 }
 
-}  // namespace kyvo::convert
+}  // namespace kyvo
