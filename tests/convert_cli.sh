@@ -108,6 +108,50 @@ done
 check "the PNG suite: corrupt files refused, the rest read as ImageMagick reads them" 'py check-suite "$kc" "$data/pngsuite" c16.svp'
 check "an indexed picture keeps its own palette" 'run 0 "$kc" import palette.png -o pi.kyv --grid 16x16 --palette c16.svp --palette-out pi.gpl && grep -q "warning: c16.svp: not used" err'
 
+# --- the picture's own colours, and the palette found beside the object file ---
+mkdir own
+check "own colours: NAME.SVP beside the objects" 'run 0 "$kc" import rgba.png -o own/rgba.kyv --grid 16x16 --own-palette --transparent 9 && [ ! -s err ] && [ $(stat -c %s own/rgba.SVP) -eq 768 ]'
+check "own colours: each pixel its colour, in the order of first use" 'py check-own own/rgba.kyv rgba.png own/rgba.SVP 16x16 9'
+check "export finds the palette beside the objects and says so" 'run 0 "$kc" export own/rgba.kyv -o own.png --columns 4 --transparent 9 && [ "$(cat err)" = "kyvo-convert: palette: own/rgba.SVP, found beside own/rgba.kyv" ]'
+check "the picture comes back in its own colours" '[ "$(compare -metric AE rgba.png own.png null: 2>&1)" = 0 ]'
+check "a given palette wins and is not named" 'run 0 "$kc" export own/rgba.kyv -o given.png --palette c16.svp && [ ! -s err ] && ! cmp -s given.png own.png'
+check "the palette beside in lower case" 'mv own/rgba.SVP own/rgba.svp && run 0 "$kc" export own/rgba.kyv -o lower.png --columns 4 --transparent 9 && cmp lower.png own.png && grep -q "own/rgba.svp, found beside" err'
+check "import matches to the palette beside its object file" 'run 0 "$kc" import rgb.png -o own/rgba.kyv --grid 16x16 && grep -qx "kyvo-convert: palette: own/rgba.svp, found beside own/rgba.kyv" err'
+check "the start palette named" 'run 0 env PATH="$work/pal:$PATH" "$kc" export sel.kyv -o p2.png && [ "$(cat err)" = "kyvo-convert: palette: $work/pal/DEFAULT.SVP, the editor'"'"'s start palette" ] && cmp p2.png p.png'
+check "the built-in palette named" 'run 0 "$kc" export sel.kyv -o b2.png && grep -qx "kyvo-convert: palette: the built-in palette (no sel.SVP beside sel.kyv, no DEFAULT.SVP here or along PATH)" err && cmp b2.png b.png'
+check "--palette-out instead of NAME.SVP" 'run 0 "$kc" import rgb.png -o rgb-own.kyv --grid 16x16 --own-palette --palette-out rgb-own.gpl && [ ! -e rgb-own.SVP ] && "$kc" palette rgb-own.gpl rgb-own.svp && py check-own rgb-own.kyv rgb.png rgb-own.svp 16x16 0'
+check "an indexed picture with --own-palette: its own palette written" 'run 0 "$kc" import palette.png -o pi2.kyv --grid 16x16 --own-palette && cmp pi2.kyv pi.kyv && "$kc" palette pi.gpl pi.svp && cmp pi2.SVP pi.svp'
+# Far from the palette: one warning line with the mean and largest error; close: none.
+check "matching far: one warning" 'run 0 "$kc" import rgb.png -o far.kyv --grid 16x16 && [ "$(grep -c "" err)" -eq 2 ] && grep -Eq "^kyvo-convert: warning: rgb.png: matching to the built-in palette moves its colours by [0-9]+\.[0-9] levels on average, [0-9]+ at most; --own-palette keeps the picture.s own colours$" err'
+check "matching close: no warning" 'run 0 "$kc" import rgb.png -o near.kyv --grid 16x16 --palette c16.svp && [ ! -s err ]'
+# More colours than entries: reduced, with one line; --colors; --dither.
+convert -size 64x64 xc: -channel R -fx "i/w" -channel G -fx "j/h" -channel B -fx "(i*j)%7/6" -depth 8 PNG24:many.png
+check "many colours reduced, said in one line" 'run 0 "$kc" import many.png -o many.kyv --grid 16x16 --own-palette && [ "$(grep -c "" err)" -eq 1 ] && grep -Eq "^kyvo-convert: warning: many.png: [0-9]+ colours \(after the 6-bit rule\) reduced to 2[45][0-9]: [0-9]+ merged, a colour moved by [0-9]+ levels at most$" err'
+check "each pixel a nearest entry, numbered as first used" 'py check-own many.kyv many.png many.SVP 16x16 0 reduced'
+check "--colors 16" 'run 0 "$kc" import many.png -o m16.kyv --grid 16x16 --own-palette --colors 16 --palette-out m16.svp && grep -Eq "reduced to 1[0-6]:" err && py check-own m16.kyv many.png m16.svp 16x16 0 reduced'
+check "--dither: other pixels, the same every time" 'run 0 "$kc" import many.png -o d16.kyv --grid 16x16 --own-palette --colors 16 --dither --palette-out d16.svp && ! cmp -s d16.kyv m16.kyv && "$kc" import many.png -o d16b.kyv --grid 16x16 --own-palette --colors 16 --dither --palette-out d16b.svp 2>/dev/null && cmp d16.kyv d16b.kyv && cmp d16.svp d16b.svp'
+check "--dither when matching" 'run 0 "$kc" import many.png -o dm.kyv --grid 16x16 --palette c16.svp --dither && run 0 "$kc" import many.png -o m.kyv --grid 16x16 --palette c16.svp && ! cmp -s dm.kyv m.kyv'
+check "--colors needs --own-palette" 'run 2 "$kc" import many.png -o x.kyv --grid 16x16 --colors 16'
+check "--own-palette and --palette" 'run 2 "$kc" import many.png -o x.kyv --grid 16x16 --own-palette --palette c16.svp'
+check "a true-colour BMP as a palette" 'run 0 "$kc" palette true.bmp true.gpl && [ ! -s err ] && [ "$(grep -c "^ *[0-9]" true.gpl)" -eq 256 ] && run 0 "$kc" import true.bmp -o t.kyv --grid 16x16 --palette true.gpl && [ ! -s err ]'
+
+# --- animated GIF, read by ImageMagick ---
+check "gif" 'run 0 "$kc" export mixed.kyv --gif anim.gif --palette c16.svp --duration 124 --loop 3 --scale 2 --transparent 3'
+check "frames of their own size, centred, their delays and pixels" 'py check-gif anim.gif mixed.kyv c16.svp 0 4 2 12 3'
+check "cleared after each frame; played three times" 'identify -verbose anim.gif >gid.txt && [ "$(grep -c "Dispose: Background" gid.txt)" -eq 4 ] && grep -q "Iterations: 3" gid.txt'
+check "--first, --count, one size, no clear index" 'run 0 "$kc" export full.kyv --gif part.gif --palette c16.svp --first 10 --count 3 && py check-gif part.gif full.kyv c16.svp 10 3 1 10'
+check "for ever by default; once has no loop count" 'identify -verbose part.gif | grep -q "Iterations: 0" && run 0 "$kc" export full.kyv --gif once.gif --count 2 --loop 1 && ! identify -verbose once.gif | grep -q Iterations'
+check "gif twice" 'run 0 "$kc" export mixed.kyv --gif anim2.gif --palette c16.svp --duration 124 --loop 3 --scale 2 --transparent 3 && cmp anim2.gif anim.gif'
+check "info of a GIF" 'run 0 "$kc" info anim.gif part.gif "$data/pngsuite/basn0g08.png" && grep -qx "anim.gif: GIF89a picture, 64 x 128, 4 frames of 16 x 16 to 32 x 32, 256 colours, index 3 clear, 120 ms a frame, plays 3 times" out && grep -qx "part.gif: GIF89a picture, 64 x 64, 3 frames of 64 x 64, 256 colours, 100 ms a frame, plays for ever" out'
+convert -delay 7 -size 20x10 xc:red xc:blue -interlace GIF im.gif
+check "info of ImageMagick's GIF" 'run 0 "$kc" info im.gif && grep -qx "im.gif: GIF89a picture, 20 x 10, 2 frames of 20 x 10, 2 colours, colour tables of their own in 1 frame, 2 interlaced, 70 ms a frame, plays for ever" out'
+head -c 900 anim.gif >cut.gif
+check "info of a GIF cut short" 'bad 1 "cut.gif: file ends too early" "$kc" info cut.gif'
+check "--gif with -o" 'run 2 "$kc" export mixed.kyv --gif x.gif -o x.png'
+check "--first without --gif" 'run 2 "$kc" export mixed.kyv -o x.png --first 1'
+check "--duration under 10 ms" 'run 2 "$kc" export mixed.kyv --gif x.gif --duration 5'
+check "--first past the objects" 'bad 1 "--first 4: mixed.kyv holds 4 objects" "$kc" export mixed.kyv --gif x.gif --first 4 && [ ! -e x.gif ]'
+
 # --- palettes: every format from SVP and back byte-exact; outside readers ---
 for f in gpl pal act hex png; do
   check "svp -> $f -> svp" 'run 0 "$kc" palette c16.svp c16.$f && run 0 "$kc" palette c16.$f back-$f.svp && cmp c16.svp back-$f.svp'
@@ -156,6 +200,19 @@ check "output in a missing folder" 'bad 1 "cannot write no/x.png: No such file o
 check "nothing of a set written when one folder is missing" 'bad 1 "cannot write no/x.json" "$kc" export objs.kyv -o set.png --data no/x.json && [ ! -e set.png ]'
 check "nothing half-written" '[ ! -e x.kyv ] && [ ! -e x.png ] && [ ! -e x.svp ] && [ ! -e x.gpl ] && [ -z "$(ls -A | grep "^\.")" ]'
 check "an old file stays when the new one is refused" 'cp objs.kyv keep.kyv && run 1 "$kc" import cut.png -o keep.kyv --grid 16x16 && cmp keep.kyv objs.kyv'
+
+# --- the outputs of one command: every one checked before the first is replaced ---
+for f in set.png set.json old.kyv sp/objs_000.png; do mkdir -p "$(dirname $f)"; printf old >$f; done
+mkdir set.tsx sp/objs_004.png
+mkfifo fifo.gpl
+ln -s /dev/null dev.gpl
+check "a tileset that is a folder" 'bad 1 "cannot write set.tsx: Is a directory" "$kc" export objs.kyv -o set.png --data set.json --tileset set.tsx && [ "$(cat set.png set.json)" = oldold ]'
+for p in fifo dev; do
+  check "a palette that is a $p" 'bad 1 "cannot write $p.gpl: not a regular file" "$kc" import sheet.png -o old.kyv --grid 16x16 --palette-out $p.gpl && [ "$(cat old.kyv)" = old ]'
+done
+check "a split whose fifth file is a folder" 'bad 1 "sp/objs_004.png: Is a directory" "$kc" export objs.kyv --split sp && [ "$(cat sp/objs_000.png)" = old ] && [ $(ls sp | wc -l) -eq 2 ]'
+check "two outputs that are one file" 'bad 1 "cannot write set.png: the same file as another output" "$kc" export objs.kyv -o set.json --data ./set.png --tileset set.png && [ "$(cat set.png set.json)" = oldold ]'
+check "no temporary file left" '[ -z "$(ls -A . sp | grep "^\.kyvo-")" ]'
 
 # --- the same input gives the same bytes ---
 check "export twice" 'run 0 "$kc" export objs.kyv -o again/sheet.png --palette c16.svp --columns 3 --margin 2 --spacing 1 --background 4 --data again/sheet.json && cmp again/sheet.png sheet.png && cmp again/sheet.json sheet.json'

@@ -5,21 +5,27 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 
 namespace kyvo::test {
 namespace {
 
 struct Armed {
+  bool used = false;
   std::string fn;
-  int left = 0;  // calls until the failing one; 0 when it has come
+  int left = 0;  // calls until the first failing one; 0 when disarmed
+  int times = 0;
   int err = 0;
   std::string under;
   bool failed = false;
-} armed;
+};
+Armed armed[4];
+int armedCount = 0;  // slots in use, for the quick check of every call
 
 // A name as the fd's path reads: relative ones from the current directory.
 std::string Absolute(const char* name) {
@@ -34,13 +40,21 @@ std::string PathOf(int fd) {
   return n > 0 ? std::string(buf, static_cast<size_t>(n)) : "";
 }
 
-// True when this call is the one to fail; errno is then set.
+// True when this call is one to fail; errno is then set. A dying call does not return.
 bool Fails(const char* fn, const std::string& path) {
-  if (armed.left == 0 || armed.fn != fn || path.rfind(armed.under, 0) != 0) return false;
-  if (--armed.left > 0) return false;
-  armed.failed = true;
-  errno = armed.err;
-  return true;
+  for (Armed& a : armed) {
+    if (a.left == 0 || a.fn != fn || path.rfind(a.under, 0) != 0) continue;
+    if (a.left > 1) {
+      a.left--;
+      continue;
+    }
+    if (--a.times == 0) a.left = 0;
+    a.failed = true;
+    if (a.err == FailCall::Die) kill(getpid(), SIGKILL);
+    errno = a.err;
+    return true;
+  }
+  return false;
 }
 
 template <class F>
@@ -50,11 +64,17 @@ F Next(const char* fn) {
 
 }  // namespace
 
-FailCall::FailCall(std::string fn, int nth, int err, std::string under) {
-  armed = {std::move(fn), nth, err, std::move(under)};
+FailCall::FailCall(std::string fn, int nth, int err, std::string under, int times) {
+  for (slot = 0; armed[slot].used; slot++) {
+  }
+  armed[slot] = {true, std::move(fn), nth, times, err, std::move(under)};
+  armedCount++;
 }
-FailCall::~FailCall() { armed = {}; }
-bool FailCall::Failed() const { return armed.failed; }
+FailCall::~FailCall() {
+  armed[slot] = {};
+  armedCount--;
+}
+bool FailCall::Failed() const { return armed[slot].failed; }
 
 }  // namespace kyvo::test
 
@@ -63,10 +83,10 @@ using kyvo::test::Fails;
 using kyvo::test::Next;
 using kyvo::test::PathOf;
 
-// The armed check first (the fd's path only when armed), then the library's own function.
+// The armed check first (the path only when armed), then the library's own function.
 #define PASS_ON(fn, path, ...)                                     \
   do {                                                             \
-    if (kyvo::test::armed.left > 0 && Fails(#fn, path)) return -1; \
+    if (kyvo::test::armedCount > 0 && Fails(#fn, path)) return -1; \
     static const auto next = Next<decltype(&::fn)>(#fn);           \
     return next(__VA_ARGS__);                                      \
   } while (0)
@@ -85,4 +105,24 @@ int fallocate(int fd, int mode, off_t at, off_t len) {
   PASS_ON(fallocate, PathOf(fd), fd, mode, at, len);
 }
 int rename(const char* from, const char* to) noexcept { PASS_ON(rename, Absolute(to), from, to); }
+int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) noexcept {
+  PASS_ON(linkat, Absolute(to), fromDir, from, toDir, to, flags);
+}
+int fsetxattr(int fd, const char* name, const void* value, size_t n, int flags) noexcept {
+  PASS_ON(fsetxattr, PathOf(fd), fd, name, value, n, flags);
+}
+int open(const char* path, int flags, ...) {
+  mode_t mode = 0;
+  if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) {
+    va_list args;
+    va_start(args, flags);
+    mode = va_arg(args, mode_t);
+    va_end(args);
+  }
+  if (kyvo::test::armedCount > 0 && (flags & O_TMPFILE) == O_TMPFILE &&
+      Fails("O_TMPFILE", Absolute(path)))
+    return -1;
+  static const auto next = Next<int (*)(const char*, int, ...)>("open");
+  return next(path, flags, mode);
+}
 }

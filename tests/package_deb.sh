@@ -16,7 +16,7 @@ check "name" '[ "$(field Package)" = kyvo ]'
 check "version" '[ "$(field Version)" = "$version" ]'
 check "section" '[ "$(field Section)" = graphics ]'
 check "description" '[[ $(field Description) == "editor for small 256-colour sprites and tiles"$'"'"'\n'"'"'* ]]'
-for lib in libc6 libsdl2-2.0-0 libpng16-16 libstdc++6; do
+for lib in libc6 libsdl2-2.0-0 libpng16-16 libgif7 libstdc++6; do
   check "depends on $lib" '[[ ", $(field Depends)" == *", $lib "* ]]'
 done
 check "files" 'diff <(installed_files | sed "s|^|usr/|") <(dpkg-deb --contents "$deb" | awk "\$1 !~ /^d/ { sub(/^\.\//, \"\", \$6); print \$6 }" | LC_ALL=C sort)'

@@ -1,7 +1,5 @@
 // Object files and raw files: layout, round trips, refused files and failed saves.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -206,19 +204,6 @@ TEST(ObjectFile, AListedFileThatBecameAFifoIsRefusedAtOnce) {
   EXPECT_TRUE(test::EndsWithin(std::chrono::seconds(1), load));
 }
 
-// RLIMIT_FSIZE makes writes fail for root too, as a full disk would.
-struct FileSizeLimit {
-  rlimit old{};
-  explicit FileSizeLimit(rlim_t bytes) {
-    signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit lim = old;
-    lim.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lim);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &old); }
-};
-
 TEST(ObjectFile, AFailedSaveKeepsTheOldFileAndTheEditorGoesOn) {
   Files f;
   Kyvo& k = f.k;
@@ -232,7 +217,7 @@ TEST(ObjectFile, AFailedSaveKeepsTheOldFileAndTheEditorGoesOn) {
   };
   const int before = entries();
   {
-    FileSizeLimit limit(500);
+    test::FileSizeLimit limit(500);
     ASSERT_TRUE(f.Do("type sprite\nkey Enter\nkey Enter", [&] { k.SaveIconFunc(); }));
   }
   EXPECT_EQ(f.s.dir.Read("SPRITE.KYV"), old);

@@ -130,6 +130,33 @@ TEST(BmpPalette, TablesOfToolWrittenFilesBecomeSixBitLevels) {
   }
 }
 
+TEST(BmpPalette, APictureWithoutAColourTableBringsTheColoursOfItsPixels) {
+  // grid-24.bmp: 40 colours in cells of 10 x 10, colour c in cell c of the rows of ten.
+  VGAPaletteType pal = Marked();
+  auto grid = ReadPaletteFile(Data("grid-24.bmp"), DecodeBmpPalette, pal);
+  ASSERT_TRUE(grid.ok()) << grid.error.Reason();
+  EXPECT_EQ(grid->count, 40);
+  EXPECT_EQ(grid->merged, 0);
+  for (int c = 0; c < 40; c++)
+    ASSERT_EQ(pal[c],
+              (Farger{static_cast<uint8_t>(c * 23 % 64), static_cast<uint8_t>((c * 11 + 7) % 64),
+                      static_cast<uint8_t>((c * 5 + 3) % 64)}))
+        << c;
+  EXPECT_EQ(pal[40], (Farger{1, 2, 3}));
+
+  // 5044 colours become 256 or nearly (an entry that is no pixel's nearest is left out); a
+  // table that a true-colour picture carries is still taken.
+  auto many = ReadPaletteFile(Data("bmpsuite/g/rgb24.bmp"), DecodeBmpPalette, pal);
+  ASSERT_TRUE(many.ok());
+  EXPECT_GT(many->count, 240);
+  EXPECT_EQ(many->merged, 5044 - many->count);
+  EXPECT_GT(many->largest, 0);
+  auto table = ReadPaletteFile(Data("bmpsuite/g/rgb24pal.bmp"), DecodeBmpPalette, pal);
+  ASSERT_TRUE(table.ok());
+  EXPECT_EQ(table->count, 256);
+  EXPECT_EQ(pal[100], (Farger{25, 25, 25}));
+}
+
 TEST(IlbmPalette, ColourMapsAreFoundByTheirChunk) {
   const FixtureCase cases[] = {
       {"pal-ppm.lbm", 4, {{0, {0, 32, 63}}, {1, {63, 63, 63}}, {2, {0, 1, 2}}, {3, {0, 0, 0}}}},
@@ -205,7 +232,9 @@ TEST(PaletteDecoders, HandMadeFiles) {
       {"pixels inside the header", DecodeBmpPalette, [] { Bytes b = Bmp(8, 0, 256); b[10] = 50; return b; }(),
        "not a BMP picture", 0},
       {"table cut short", DecodeBmpPalette, Bmp(8, 0, 255), "colour table cut short", 0},
-      {"24 bits, no table", DecodeBmpPalette, Bmp(24, 0, 0), "no colour table", 0},
+      // Without a colour table the pixels are read, and this file has none.
+      {"24 bits, no table", DecodeBmpPalette, Bmp(24, 0, 0),
+       "Error. File must be 16384x16384 or lower...", 0},
       {"not BM", DecodeBmpPalette, Cat({{'P', 'K'}, Bmp(8, 0, 256)}), "not a BMP picture", 0},
       {"empty", DecodeBmpPalette, {}, "not a BMP picture", 0},
       {"header size 8", DecodeBmpPalette, [] { Bytes b = Bmp(8, 0, 256); b[14] = 8; return b; }(),

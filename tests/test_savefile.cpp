@@ -1,73 +1,29 @@
 // Saving over what a user has: links, protected files and directories, other owners, modes,
 // FIFOs, temporary files of killed saves, and a failure at every step of a save.
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "fail_call.h"
-#include "gfx/dos.h"
-#include "session.h"
+#include "saving.h"
 
 namespace kyvo {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using namespace test;  // NOLINT: the save helpers
 namespace fs = std::filesystem;
 
 const Bytes Old = {1, 2, 3}, New = {4, 5, 6, 7};
-constexpr uid_t Nobody = 65534;
-bool Root() { return geteuid() == 0; }
-// Who saves in the permission cases: nobody when the tests run as root, else the tester.
-uid_t Saver() { return Root() ? Nobody : geteuid(); }
-
-struct Stat {
-  struct stat st {};
-  explicit Stat(const std::string& p, bool follow = true) {
-    if ((follow ? stat(p.c_str(), &st) : lstat(p.c_str(), &st)) != 0) st = {};
-  }
-};
-
-// The names of the temporary files of a save left in dir.
-std::vector<std::string> Temps(const std::string& dir) {
-  std::vector<std::string> t;
-  for (const auto& e : fs::directory_iterator(dir))
-    if (e.path().filename().string().starts_with(".kyvo-save-")) t.push_back(e.path().string());
-  return t;
-}
-
-// A save in a child process as the saver, with umask 022; the error's reason, "" when saved.
-std::string SaveAs(uid_t uid, const std::string& name, const Bytes& bytes) {
-  int pipeFds[2];
-  if (pipe(pipeFds) != 0) return "no pipe";
-  std::string reason = "did not end";
-  auto save = [&] {
-    close(pipeFds[0]);
-    if (uid != geteuid() && (setgroups(0, nullptr) != 0 || setresgid(uid, uid, uid) != 0 ||
-                             setresuid(uid, uid, uid) != 0))
-      _exit(2);
-    umask(022);
-    auto r = WriteFileSafely(name, bytes);
-    const std::string said = r.ok() ? "" : r.error.Reason();
-    if (write(pipeFds[1], said.data(), said.size()) < 0) _exit(3);
-  };
-  const bool ended = test::EndsWithin(std::chrono::seconds(1), save);
-  close(pipeFds[1]);
-  if (ended) {
-    reason.clear();
-    char buf[256];
-    for (ssize_t n; (n = read(pipeFds[0], buf, sizeof buf)) > 0;) reason.append(buf, n);
-  }
-  close(pipeFds[0]);
-  return reason;
-}
 
 // Each case: a directory "c" made by set-up, a save of c/T.KYV by the saver, then checks.
 struct Case {
@@ -213,25 +169,58 @@ TEST(Save, RemovesTheTemporaryFilesOfKilledSaves) {
   EXPECT_EQ(d.Read("T.KYV"), New);
 }
 
-// A failure at any step is reported, and leaves no temporary file; before the file is replaced
-// it also leaves the old file whole.
+// Savers of different files in one folder never take each other's temporary files for those of
+// killed saves: with unnamed temporary files, and where the file system refuses them.
+TEST(Save, ConcurrentSavesInOneFolderAllSucceed) {
+  for (const bool unnamed : {true, false}) {
+    test::TempDir d;
+    std::vector<pid_t> savers;
+    for (uint8_t p = 0; p < 8; p++) {
+      const pid_t pid = fork();
+      if (pid == 0) {
+        std::optional<FailCall> refused;
+        if (!unnamed) refused.emplace("O_TMPFILE", 1, EOPNOTSUPP, d.path.string(), INT_MAX);
+        for (size_t i = 1; i <= 100; i++)
+          if (!WriteFileSafely("F" + std::to_string(p), Bytes(i, p)).ok()) _exit(1);
+        _exit(0);
+      }
+      savers.push_back(pid);
+    }
+    for (const pid_t pid : savers) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << unnamed;
+    }
+    for (uint8_t p = 0; p < 8; p++) EXPECT_EQ(d.Read("F" + std::to_string(p)), Bytes(100, p));
+    EXPECT_TRUE(Temps(d.path.string()).empty());
+  }
+}
+
+// A failure at any step is reported and leaves no temporary file; before the file is replaced
+// it also leaves the old file whole. Once an in-place rewrite has begun, the copy of the old
+// contents stays beside the file.
 TEST(Save, AFailureAtEveryStepIsReported) {
   const struct {
     const char* fn;
     int nth;
     bool hardLink;  // the in-place way
     bool replaced;  // the failing step comes after the old file was given up
+    bool copyLeft;
   } cases[] = {
-      {"write", 1, false, false},    {"fchmod", 1, false, false}, {"fsync", 1, false, false},
-      {"rename", 1, false, false},   {"fsync", 2, false, true},  // the directory's flush
-      {"fallocate", 1, true, false}, {"pwrite", 1, true, false},  {"ftruncate", 1, true, true},
-      {"fsync", 1, true, true},
+      {"write", 1, false, false, false},    {"fchmod", 1, false, false, false},
+      {"fsync", 1, false, false, false},    {"linkat", 1, false, false, false},
+      {"rename", 1, false, false, false},   {"fsync", 2, false, true, false},  // the folder's
+      {"write", 1, true, false, false},     {"fsync", 1, true, false, false},  // the copy's
+      {"linkat", 1, true, false, false},    {"fsync", 2, true, false, false},
+      {"fallocate", 1, true, false, false}, {"pwrite", 1, true, false, true},
+      {"ftruncate", 1, true, true, true},   {"fsync", 3, true, true, true},
   };
   for (const auto& c : cases) {
     test::TempDir d;
     d.Write("T.KYV", Old);
     if (c.hardLink) link("T.KYV", "H.KYV");
-    const std::string what = std::string(c.fn) + " " + std::to_string(c.nth);
+    const std::string what =
+        std::string(c.fn) + " " + std::to_string(c.nth) + (c.hardLink ? " in place" : "");
     test::FailCall fail(c.fn, c.nth, c.fn == std::string("fallocate") ? ENOSPC : EIO,
                         d.path.string());
     auto r = WriteFileSafely("T.KYV", New);
@@ -240,6 +229,10 @@ TEST(Save, AFailureAtEveryStepIsReported) {
     EXPECT_EQ(r.error.file, "T.KYV") << what;
     EXPECT_EQ(d.Read("T.KYV"), c.replaced ? New : Old) << what;
     EXPECT_TRUE(Temps(d.path.string()).empty()) << what;
+    EXPECT_EQ(Copies(d.path.string()).size(), c.copyLeft ? 1u : 0u) << what;
+    if (c.copyLeft) {
+      EXPECT_EQ(d.Read(".kyvo-old-T.KYV"), Old) << what;
+    }
   }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "formats/palette.h"
+#include "formats/picture.h"
 #include "formats/sheet.h"
 #include "gfx/dos.h"
 #include "gfx/types.h"
@@ -25,13 +26,12 @@ void Report(const Failure& f);             // on standard error
 void Warn(const std::string& what, const std::string& why);  // "kyvo-convert: warning: ..."
 // The warning for 8-bit levels that lost their low bits, if any did; levels names them.
 void WarnLostBits(const std::string& path, const PaletteRead& r, const std::string& levels);
+// The warning for a picture of more colours than a palette holds, if any were merged.
+void WarnMerged(const std::string& path, int colours, int merged, int largest);
 
-// Before the first of several files is written: each one's folder must be there, so that a
-// mistyped folder leaves no file of the set behind. Empty paths are skipped.
-void CheckFolders(const std::vector<std::string>& outputs);
 // Writes like the editor's saves (temporary file, flush, rename); a failure is thrown.
 void Save(const std::string& path, const std::vector<uint8_t>& bytes);
-// Several files as one save: all are made whole before the first is replaced.
+// Several files as one save: every one checked and made whole before the first is replaced.
 void SaveAll(const std::vector<OutputFile>& files);
 std::vector<ImageBlock> LoadObjects(const std::string& path);
 std::string Stem(const std::string& path);  // the file name without folder and extension
@@ -43,9 +43,19 @@ const PaletteFormat& PaletteFormatFor(const std::string& path, const std::string
                                       bool writing);
 // Entries the file does not hold are black; levels that lose bits are counted in a warning.
 VGAPaletteType LoadPalette(const std::string& path, const PaletteFormat& format);
-// --palette when given, else the editor's start palette: DEFAULT.SVP from the current
-// directory or PATH, else the built-in one.
-VGAPaletteType ChosenPalette(const std::string& path);
+struct ChosenColours {
+  VGAPaletteType pal{};
+  std::string name;  // the file, or "the built-in palette"
+  std::string note;  // when none was given, the line that says which was used
+};
+// --palette when given; else the object file's own NAME.SVP (or .svp) beside it, else the
+// editor's start palette: DEFAULT.SVP from the current directory or PATH, else the built-in
+// one.
+ChosenColours ChosenPalette(const std::string& given, const std::string& objects);
+// The note, if any, on standard error: told once the files are written.
+void Tell(const std::string& note);
+// Where a palette of the objects' own goes unless told: NAME.SVP beside NAME.KYV.
+std::string PaletteBeside(const std::string& objects);
 // Only .svp keeps levels above 63; the other formats refuse such a palette.
 std::vector<uint8_t> EncodePalette(const std::string& path, const PaletteFormat& format,
                                    const VGAPaletteType& pal);
@@ -61,14 +71,34 @@ struct ExportOptions {
   std::string objects, sheet, palette, data, tileset, split;
   int columns = 0;  // 0: the smallest N with N x N >= the count
   int margin = 0, spacing = 0, background = 0, transparent = -1, scale = 1;
+  // --gif: the objects first..first+count-1 as the frames of one animation
+  std::string gif;
+  int first = 0, count = -1, duration = 100, loop = 0;
 };
 void Export(const ExportOptions& o);
+
+// --- animated GIF (gif.cpp) ---
+void ExportGif(const ExportOptions& o, const std::vector<ImageBlock>& blocks,
+               const VGAPaletteType& pal);
+// info's lines for a GIF file.
+void DescribeGif(const std::string& path);
 
 // --- import (import.cpp) ---
 struct ImportOptions {
   std::string picture, objects, grid, data, palette, paletteOut;  // grid or data
   int margin = 0, spacing = 0, first = 0, count = -1, skipEmpty = -1, transparent = 0;
+  // the picture's own colours instead of matching them to a palette
+  bool ownPalette = false, dither = false;
+  int colours = 256;
 };
+// The colour index of every pixel of the picture and the palette that they are in, by the
+// import's options (colours.cpp).
+struct ImportColours {
+  VGAPaletteType pal{};
+  std::vector<uint8_t> index;
+  std::string note;  // ChosenPalette's
+};
+ImportColours PictureColours(const ImportOptions& o, const Picture& pic);
 void Import(const ImportOptions& o);
 
 }  // namespace kyvo::convert

@@ -1,7 +1,4 @@
 // What every command shares: failures and warnings, object files in and out, saving.
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <filesystem>
 #include <iostream>
 
@@ -26,14 +23,11 @@ void WarnLostBits(const std::string& path, const PaletteRead& r, const std::stri
                    " lose their low bits on the way to 6 bits");
 }
 
-void CheckFolders(const std::vector<std::string>& outputs) {
-  for (const std::string& path : outputs) {
-    if (path.empty()) continue;
-    const std::filesystem::path dir = std::filesystem::path(path).parent_path();
-    struct stat st;
-    if (stat(dir.empty() ? "." : dir.c_str(), &st) != 0) FailWrite(IoError{"create", path, errno});
-    if (!S_ISDIR(st.st_mode)) FailWrite(IoError{"create", path, ENOTDIR});
-  }
+void WarnMerged(const std::string& path, int colours, int merged, int largest) {
+  if (merged > 0)
+    Warn(path, std::to_string(colours) + " colours (after the 6-bit rule) reduced to " +
+                   std::to_string(colours - merged) + ": " + std::to_string(merged) +
+                   " merged, a colour moved by " + std::to_string(largest) + " levels at most");
 }
 
 void Save(const std::string& path, const std::vector<uint8_t>& bytes) {

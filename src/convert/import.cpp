@@ -77,23 +77,15 @@ void Import(const ImportOptions& o) {
     throw Failure{"import", "--grid WxH or --data FRAMES.json is needed, not both", UsageError};
   // A bad grid is refused before any file is read.
   const Grid grid = o.grid.empty() ? Grid{} : ParseGrid(o);
-  const PaletteFormat* out =
-      o.paletteOut.empty() ? nullptr : &PaletteFormatFor(o.paletteOut, "", true);
+  const std::string paletteOut =
+      o.paletteOut.empty() && o.ownPalette ? PaletteBeside(o.objects) : o.paletteOut;
+  const PaletteFormat* out = paletteOut.empty() ? nullptr : &PaletteFormatFor(paletteOut, "", true);
   auto read = ReadPicture(o.picture);
   if (!read.ok()) Fail(read.error);
   const Picture& pic = *read;
 
-  // An indexed picture keeps its indices and brings its own colours; others are matched to
-  // the palette.
-  VGAPaletteType pal{};
-  if (pic.indexed) {
-    if (!o.palette.empty()) Warn(o.palette, "not used: " + o.picture + " keeps its own indices");
-    const PaletteRead r = FromLevels8(pic.palette, pal);
-    if (!o.paletteOut.empty()) WarnLostBits(o.picture, r, "levels of its palette");
-  } else {
-    pal = ChosenPalette(o.palette);
-  }
-  const std::vector<uint8_t> index = MapToPalette(pic, pal, static_cast<uint8_t>(o.transparent));
+  const ImportColours colours = PictureColours(o, pic);
+  const std::vector<uint8_t>& index = colours.index;
 
   const std::vector<Cut> cuts = o.grid.empty() ? FrameCuts(o, pic) : GridCuts(o, grid, pic);
   const int64_t cells = static_cast<int64_t>(cuts.size());
@@ -120,12 +112,11 @@ void Import(const ImportOptions& o) {
   if (blocks.empty())
     throw Failure{o.picture,
                   "every cell taken is empty (all index " + std::to_string(o.skipEmpty) + ")"};
-  // Both files are made before either is written.
-  const auto objects = EncodeObjectFile(blocks);
-  const auto palette = out ? EncodePalette(o.paletteOut, *out, pal) : std::vector<uint8_t>{};
-  CheckFolders({o.objects, o.paletteOut});
-  Save(o.objects, objects);
-  if (out) Save(o.paletteOut, palette);
+  // Both files are made before either is written, and replaced as one save.
+  std::vector<OutputFile> files = {{o.objects, EncodeObjectFile(blocks)}};
+  if (out) files.push_back({paletteOut, EncodePalette(paletteOut, *out, colours.pal)});
+  SaveAll(files);
+  Tell(colours.note);
 }
 
 }  // namespace kyvo::convert

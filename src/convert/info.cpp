@@ -63,6 +63,7 @@ void Describe(const std::string& path) {
     if (!pic.ok()) Fail(pic.error);
     return DescribePicture(path, *pic);
   }
+  if (h.starts_with("GIF87a") || h.starts_with("GIF89a")) return DescribeGif(path);
   if (h.starts_with("FORM")) return DescribePalette(path, "ILBM colour map", DecodeIlbmPalette);
   if (h.starts_with("RIFF")) return DescribePalette(path, "RIFF palette", DecodeRiffPal);
   const std::string_view text = h.substr(h.starts_with(Utf8Bom) ? Utf8Bom.size() : 0);

@@ -25,7 +25,8 @@ int main(int argc, char** argv) {
   CLI::App* exp = app.add_subcommand("export", "Objects to an 8-bit indexed PNG sprite sheet");
   exp->add_option("OBJECTS", ex.objects, "The object file (.KYV)")->required()->type_name("");
   auto* sheet = exp->add_option("-o", ex.sheet, "The sheet to write")->type_name("SHEET.png");
-  exp->add_option("--palette", ex.palette, "Its colours (default: DEFAULT.SVP or the built-in)")
+  exp->add_option("--palette", ex.palette,
+                  "Its colours (default: NAME.SVP beside OBJECTS, DEFAULT.SVP or the built-in)")
       ->type_name("P");
   auto* columns = exp->add_option("--columns", ex.columns, "Cells a row (default: a square)")
                       ->type_name("N")
@@ -49,15 +50,36 @@ int main(int argc, char** argv) {
                    ->type_name("SHEET.json");
   auto* tileset = exp->add_option("--tileset", ex.tileset, "Also a Tiled tileset of the sheet")
                       ->type_name("SHEET.tsx");
-  exp->add_option("--split", ex.split, "Instead one PNG per object: DIR/NAME_000.png ...")
-      ->type_name("DIR")
-      ->excludes(sheet)
-      ->excludes(columns)
-      ->excludes(margin)
-      ->excludes(spacing)
-      ->excludes(background)
-      ->excludes(data)
-      ->excludes(tileset);
+  // The outputs instead of a sheet go with none of the sheet's options.
+  auto noSheet = [&](CLI::Option* o) {
+    for (CLI::Option* s : {sheet, columns, margin, spacing, background, data, tileset})
+      o->excludes(s);
+    return o;
+  };
+  auto* split = noSheet(
+      exp->add_option("--split", ex.split, "Instead one PNG per object: DIR/NAME_000.png ...")
+          ->type_name("DIR"));
+
+  // An animated GIF instead of a sheet.
+  auto* gif = noSheet(exp->add_option("--gif", ex.gif, "Instead the objects as an animated GIF")
+                          ->type_name("ANIM.gif")
+                          ->excludes(split));
+  exp->add_option("--first", ex.first, "The first object of the GIF, counted from 0")
+      ->type_name("K")
+      ->check(CLI::Range(0, INT_MAX))
+      ->needs(gif);
+  exp->add_option("--count", ex.count, "Objects in the GIF at most")
+      ->type_name("N")
+      ->check(CLI::Range(1, INT_MAX))
+      ->needs(gif);
+  exp->add_option("--duration", ex.duration, "Milliseconds a frame, to the nearest 10 (100)")
+      ->type_name("MS")
+      ->check(CLI::Range(10, 655350))
+      ->needs(gif);
+  exp->add_option("--loop", ex.loop, "Times the GIF plays, 0 for ever (0)")
+      ->type_name("N")
+      ->check(CLI::Range(0, 65536))
+      ->needs(gif);
 
   ImportOptions im;
   CLI::App* imp = app.add_subcommand("import", "A picture cut into objects, row by row");
@@ -89,8 +111,8 @@ int main(int argc, char** argv) {
       ->type_name("I")
       ->check(index);
   imp->add_option("--palette", im.palette,
-                  "Colours to match a picture without a palette to (default: DEFAULT.SVP or "
-                  "the built-in)")
+                  "Colours to match a picture without a palette to (default: NAME.SVP beside "
+                  "the object file, DEFAULT.SVP or the built-in)")
       ->type_name("P");
   imp->add_option("--transparent", im.transparent,
                   "Index for pixels of alpha below 128 (default 0)")
@@ -98,6 +120,19 @@ int main(int argc, char** argv) {
       ->check(index);
   imp->add_option("--palette-out", im.paletteOut, "Also the picture's palette or the one used")
       ->type_name("OUT");
+
+  // The picture's own colours.
+  auto* own = imp->add_flag("--own-palette", im.ownPalette,
+                            "The picture's own colours, written to --palette-out or NAME.SVP "
+                            "beside the object file")
+                  ->excludes("--palette");
+  imp->add_option("--colors", im.colours,
+                  "With --own-palette: more colours are reduced to N (256), a clear one counted")
+      ->type_name("N")
+      ->check(CLI::Range(2, 256))
+      ->needs(own);
+  imp->add_flag("--dither", im.dither,
+                "Floyd-Steinberg dithering where colours are matched or reduced");
 
   std::string in, out, from, to;
   CLI::App* pal = app.add_subcommand(
@@ -118,8 +153,9 @@ int main(int argc, char** argv) {
     return UsageError;
   }
   try {
-    if (exp->parsed() && ex.sheet.empty() && ex.split.empty())
-      throw Failure{"export", "-o SHEET.png or --split DIR is needed", UsageError};
+    if (exp->parsed() && ex.sheet.empty() && ex.split.empty() && ex.gif.empty())
+      throw Failure{"export", "-o SHEET.png or --split DIR (or --gif ANIM.gif) is needed",
+                    UsageError};
     if (info->parsed()) return Info(files) ? 0 : BadInput;
     if (exp->parsed()) Export(ex);
     if (imp->parsed()) Import(im);

@@ -1,4 +1,9 @@
 // The palette command, and the palettes that export and import read and write.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <iostream>
+
 #include "convert/convert.h"
 #include "editor/kyvo.h"
 
@@ -22,17 +27,48 @@ VGAPaletteType LoadPalette(const std::string& path, const PaletteFormat& format)
   auto r = ReadPaletteFile(path, format.read, pal);
   if (!r.ok()) Fail(r.error);
   WarnLostBits(path, *r, "levels");
+  WarnMerged(path, r->count + r->merged, r->merged, r->largest);
   return pal;
 }
 
-VGAPaletteType ChosenPalette(const std::string& path) {
-  if (!path.empty()) return LoadPalette(path, PaletteFormatFor(path, "", false));
+namespace {
+
+bool IsFile(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+VGAPaletteType LoadSvp(const std::string& path) {
+  VGAPaletteType pal{};
+  if (auto r = ReadPaletteFile(path, DecodeSvp, pal); !r.ok()) Fail(r.error);
+  return pal;
+}
+
+}  // namespace
+
+std::string PaletteBeside(const std::string& objects) {
+  return (std::filesystem::path(objects).parent_path() / (Stem(objects) + ".SVP")).string();
+}
+
+ChosenColours ChosenPalette(const std::string& given, const std::string& objects) {
+  if (!given.empty()) return {LoadPalette(given, PaletteFormatFor(given, "", false)), given, ""};
+  auto found = [](VGAPaletteType pal, const std::string& name, const std::string& which) {
+    return ChosenColours{pal, name, "palette: " + name + which};
+  };
+  // The palette saved with the objects, as the editor names it or in lower case.
+  const std::string own = PaletteBeside(objects);
+  for (const std::string& path : {own, own.substr(0, own.size() - 3) + "svp"})
+    if (IsFile(path)) return found(LoadSvp(path), path, ", found beside " + objects);
   // The editor's own start: the same search, the same reader, the same built-in palette.
   const std::string start = Dos::FSearch("DEFAULT.SVP", Dos::GetEnv("PATH"));
-  if (start.empty()) return BuiltInPalette();
-  VGAPaletteType pal{};
-  if (auto r = ReadPaletteFile(start, DecodeSvp, pal); !r.ok()) Fail(r.error);
-  return pal;
+  if (!start.empty()) return found(LoadSvp(start), start, ", the editor's start palette");
+  return found(BuiltInPalette(), "the built-in palette",
+               " (no " + std::filesystem::path(own).filename().string() + " beside " + objects +
+                   ", no DEFAULT.SVP here or along PATH)");
+}
+
+void Tell(const std::string& note) {
+  if (!note.empty()) std::cerr << "kyvo-convert: " << note << "\n";
 }
 
 std::vector<uint8_t> EncodePalette(const std::string& path, const PaletteFormat& format,

@@ -10,22 +10,33 @@ namespace kyvo::convert {
 
 void Export(const ExportOptions& o) {
   const std::vector<ImageBlock> blocks = LoadObjects(o.objects);
-  const VGAPaletteType pal = ChosenPalette(o.palette);
+  const ChosenColours chosen = ChosenPalette(o.palette, o.objects);
+  const VGAPaletteType& pal = chosen.pal;
+  if (!o.gif.empty()) {
+    ExportGif(o, blocks, pal);
+    return Tell(chosen.note);
+  }
   const SheetOptions layout{o.columns, o.margin, o.spacing, o.background, o.transparent, o.scale};
   if (o.split.empty()) {
     auto files = MakeSheet(blocks, pal, layout, Stem(o.objects), o.sheet, o.data, o.tileset);
     if (!files.ok()) Fail(files.error);
-    CheckFolders({o.sheet, o.data, o.tileset});
-    return SaveAll(*files);
+    SaveAll(*files);
+    return Tell(chosen.note);
   }
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  fs::create_directory(o.split, ec);
-  if (ec) throw Failure{"cannot write " + o.split, ec.message()};
-  if (!fs::is_directory(o.split)) throw Failure{"cannot write " + o.split, "not a directory"};
   auto files = MakeSplit(blocks, pal, layout, Stem(o.objects), o.split);
   if (!files.ok()) Fail(files.error);
-  for (const OutputFile& f : *files) Save(f.path, f.bytes);
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const bool made = fs::create_directory(o.split, ec);
+  if (ec) throw Failure{"cannot write " + o.split, ec.message()};
+  if (!fs::is_directory(o.split)) throw Failure{"cannot write " + o.split, "not a directory"};
+  try {
+    SaveAll(*files);
+  } catch (const Failure&) {
+    if (made) fs::remove(o.split, ec);  // a folder of its own goes with the files
+    throw;
+  }
+  Tell(chosen.note);
 }
 
 }  // namespace kyvo::convert

@@ -5,6 +5,7 @@
 
 #include "formats/palread.h"
 #include "formats/picture.h"
+#include "formats/quantize.h"
 #include "gfx/png.h"
 
 namespace kyvo {
@@ -54,6 +55,16 @@ PaletteRead StoreTable(const std::vector<uint8_t>& t, size_t count, size_t strid
   return e.Store(pal);
 }
 
+// A picture without a colour table brings the colours of its pixels.
+IoResult<PaletteRead> PixelColours(const ByteSource& src, VGAPaletteType& pal) {
+  auto bmp = ReadBmp(src, MaxSheetSide, MaxSheetSide);
+  if (!bmp.ok()) return bmp.error;
+  if (!bmp->refused.empty()) return Refuse(src, bmp->refused);
+  const OwnColours own = OwnPalette(bmp->rgba, bmp->width, 256, -1, false);
+  std::copy_n(own.pal.begin(), own.used, pal.begin());
+  return PaletteRead{own.used, 0, own.Merged(), own.error.largest};
+}
+
 }  // namespace
 
 IoResult<PaletteRead> DecodeSvp(const ByteSource& src, VGAPaletteType& pal) {
@@ -92,6 +103,7 @@ IoResult<PaletteRead> DecodeBmpPalette(const ByteSource& src, VGAPaletteType& pa
     if (data < at) return Refuse(src, "not a BMP picture");
     count = std::min<uint64_t>(count, (data - at) / size);
   }
+  if (count == 0 && bits > 8) return PixelColours(src, pal);
   if (count == 0) return Refuse(src, "no colour table");
   if (static_cast<uint64_t>(src.size) < at + count * size)
     return Refuse(src, "colour table cut short");

@@ -13,10 +13,13 @@
 namespace kyvo {
 
 // What a reader set: entries 0..count-1 (the rest keep their levels), and how many 8-bit
-// levels lost low bits on the way to 6 bits (v >> 2 is not undone by Level8).
+// levels lost low bits on the way to 6 bits (v >> 2 is not undone by Level8). A palette made
+// of a picture's own colours also says how many colours were merged into others and the
+// largest error that this gave a pixel (as in formats/quantize.h).
 struct PaletteRead {
   int count = 0;
   int changed = 0;
+  int merged = 0, largest = 0;
 };
 
 // Readers take only the bytes their format needs from the source, so a palette's size does
@@ -25,6 +28,8 @@ using PaletteReader = IoResult<PaletteRead> (*)(const ByteSource& src, VGAPalett
 // Entries from the 8-bit colours of a picture's palette (at most 256 are taken).
 PaletteRead FromLevels8(const std::vector<Rgb8>& colours, VGAPaletteType& pal);
 IoResult<PaletteRead> DecodeSvp(const ByteSource& src, VGAPaletteType& pal);
+// A BMP of more than 8 bits a pixel without a colour table: the colours of its pixels, at most
+// 256 as they are, more reduced to 256 (OwnPalette).
 IoResult<PaletteRead> DecodeBmpPalette(const ByteSource& src, VGAPaletteType& pal);
 IoResult<PaletteRead> DecodeIlbmPalette(const ByteSource& src, VGAPaletteType& pal);
 IoResult<PaletteRead> DecodeAct(const ByteSource& src, VGAPaletteType& pal);

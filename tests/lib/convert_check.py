@@ -17,6 +17,10 @@ kyvo-convert, so a check compares kyvo-convert's output with another reader's vi
   check-suite KYVO-CONVERT DIR SVP
                                every PNG of DIR imported (2 x 2 cells) and checked so; x* refused
   check-tiled RENDER KYV SVP COLUMNS GID...
+  check-gif GIF KYV SVP FIRST COUNT SCALE DELAY [TRANSPARENT]
+                               ImageMagick's frames: each an object, centred, delay in 1/100 s
+  check-own KYV PICTURE SVP WxH TRANSPARENT [reduced]
+                               each pixel in its own colour (or a nearest), numbered as first used
 """
 import functools
 import glob
@@ -126,6 +130,65 @@ def check_import(kyv, picture, gpl, gw, gh, margin, spacing, first, clear):
                     ok = i == (clear if al < 128 else nearest(pal, r >> 2, g >> 2, b >> 2))
                 if not ok:
                     fail(f"{picture}: object {k + 1} pixel {x},{y}: index {i} for {(r, g, b, al)}")
+
+
+def check_gif(gif, objs, pal, first, count, scale, delay, clear):
+    """Each frame as ImageMagick reads it: the object's pixels in the palette's colours, its own
+    size centred on the largest, the delay, and the clear index."""
+    objs = objs[first:first + count]
+    info = subprocess.run(["identify", "-format", "%w %h %X %Y %T %W %H\n", gif], check=True,
+                          capture_output=True, text=True).stdout.split("\n")[:-1]
+    if len(info) != len(objs):
+        fail(f"{gif}: {len(info)} frames for {len(objs)} objects")
+    big_w, big_h = max(o[0] for o in objs), max(o[1] for o in objs)
+    for k, (line, (ow, oh, pixels, _)) in enumerate(zip(info, objs)):
+        w, h, x, y, t, pw, ph = (int(v) for v in line.split())
+        want = (ow * scale, oh * scale, (big_w - ow) // 2 * scale, (big_h - oh) // 2 * scale, delay,
+                big_w * scale, big_h * scale)
+        if (w, h, x, y, t, pw, ph) != want:
+            fail(f"{gif} frame {k}: {line}, not {want}")
+        rgba = subprocess.run(["convert", f"{gif}[{k}]", "-depth", "8", "rgba:-"], check=True,
+                              capture_output=True).stdout
+        for py in range(h):
+            for px in range(w):
+                i = pixels[(py // scale) * ow + px // scale]
+                got = tuple(rgba[4 * (py * w + px):4 * (py * w + px) + 4])
+                if i == clear:
+                    ok = got[3] == 0
+                else:
+                    ok = got == tuple(widen(v) for v in pal[i]) + (255,)
+                if not ok:
+                    fail(f"{gif} frame {k} pixel {px},{py}: {got} for index {i}")
+
+
+def check_own(objs, picture, pal, gw, gh, clear, reduced):
+    """Objects cut from the whole picture with its own palette: every opaque pixel's entry is
+    its colour (>> 2), or when reduced one of the nearest entries in use; clear pixels have the
+    clear index; and the entries are numbered as the picture's pixels, row by row, first use
+    them, past the clear index if a pixel is clear."""
+    w, h, px = samples(picture)
+    columns = w // gw
+    if len(objs) != columns * (h // gh):
+        fail(f"{len(objs)} objects do not cover {picture}")
+    at = [[objs[(y // gh) * columns + x // gw][2][(y % gh) * gw + x % gw] for x in range(w)] for y in range(h)]
+    clear_used = any(rgba(px[y][x])[3] < 128 for y in range(h) for x in range(w))
+    used = sorted({at[y][x] for y in range(h) for x in range(w) if rgba(px[y][x])[3] >= 128})
+    seen = []
+    for y in range(h):
+        for x in range(w):
+            i, (r, g, b, al) = at[y][x], rgba(px[y][x])
+            if al < 128:
+                if i != clear:
+                    fail(f"pixel {x},{y}: index {i} for a clear pixel")
+                continue
+            c = (r >> 2, g >> 2, b >> 2)
+            dist = lambda j: sum(abs(p - q) for p, q in zip(pal[j], c))
+            if (dist(i) != min(dist(j) for j in used)) if reduced else pal[i] != c:
+                fail(f"pixel {x},{y}: entry {i} {pal[i]} for {c}")
+            if i not in seen:
+                seen.append(i)
+    if seen != [i for i in range(256) if i != clear or not clear_used][:len(seen)]:
+        fail(f"entries not numbered as first used: {seen[:8]}...")
 
 
 def fail(msg):
@@ -242,6 +305,12 @@ def main(a):
                     want = tuple(widen(v) for v in pal[pixels[y * ow + x]])
                     if rgba(px[y0 + y][x0 + x])[:3] != want:
                         fail(f"map cell {n} (tile {gid}) pixel {x},{y}: {px[y0 + y][x0 + x]}, not {want}")
+    elif cmd == "check-gif":
+        check_gif(a[1], read_kyv(a[2]), read_svp(a[3]), int(a[4]), int(a[5]), int(a[6]), int(a[7]),
+                  int(a[8]) if len(a) > 8 else -1)
+    elif cmd == "check-own":
+        gw, gh = (int(v) for v in a[4].split("x"))
+        check_own(read_kyv(a[1]), a[2], read_svp(a[3]), gw, gh, int(a[5]), "reduced" in a[6:])
     else:
         fail("unknown command " + cmd)
 
