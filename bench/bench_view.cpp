@@ -1,5 +1,5 @@
-// The window's scaling: one whole frame (every row) into XRGB8888, as a present after a
-// palette change draws it, at the sizes of common full screens.
+// The window's scaling: one whole frame (every row) written into a window-sized XRGB8888
+// surface, as a present after a palette change draws it, at the sizes of common screens.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -17,21 +17,22 @@ void WholeFrame(benchmark::State& state, int w, int h, Scaling s) {
   for (uint32_t& c : rgb) c = 0xFF000000u | (r() & 0xFFFFFFu);
   View v;
   v.Layout(w, h, s);
-  uint32_t sink = 0;
+  std::vector<uint32_t> surface(static_cast<size_t>(w) * h);
   for (auto _ : state) {
     v.Forget();
     for (int y = std::max(0, v.y); y < std::min(h, v.y + v.h); y++)
-      sink += v.Row(y, screen.data(), rgb)[0];
-    benchmark::DoNotOptimize(sink);
+      v.RowInto(y, screen.data(), rgb, &surface[static_cast<size_t>(y) * w + v.colFirst]);
+    benchmark::DoNotOptimize(surface.data());
+    benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * v.w * v.h);
 }
 
+BENCHMARK_CAPTURE(WholeFrame, Fit1366x768, 1366, 768, Scaling::Fit)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WholeFrame, Fit1920x1080, 1920, 1080, Scaling::Fit)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WholeFrame, Whole1920x1080, 1920, 1080, Scaling::Whole)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(WholeFrame, Fit1366x768, 1366, 768, Scaling::Fit)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(WholeFrame, Fit3840x2160, 3840, 2160, Scaling::Fit)
     ->Unit(benchmark::kMillisecond);
 

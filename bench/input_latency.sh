@@ -4,15 +4,17 @@
 # present that shows the painted cell: from just before xdotool sends the input (wall clock,
 # an upper bound) and from the SDL event's own timestamp. One display frame is 16.7 ms.
 # Also the time each present takes, from the start of drawing to the end of the update: all of
-# them, and the whole frames (the fade-in at start and the fade-out at the end).
+# them, and the whole frames (the fade-in at start and the fade-out at the end), with the
+# drawing's part of them.
 #   whole: a 1280 x 1024 screen, the window 1280 x 960 at whole factor 2
-#   fit:   a 1920 x 1080 screen, the window full screen in fit scaling (1440 x 1080)
-# Usage: bench/input_latency.sh BUILD_DIR [PAIRS] [whole|fit]   (PAIRS presses and as many
-# motions, <= 128; default 40, whole)
+#   fit:   a 1920 x 1080 screen (or SIZE), the window full screen in fit scaling (1440 x 1080)
+# Usage: bench/input_latency.sh BUILD_DIR [PAIRS] [whole|fit] [SIZE]   (PAIRS presses and as
+# many motions, <= 128; default 40, whole; SIZE the fit screen, e.g. 3840x2160)
 set -euo pipefail
-build=$(cd "${1:?usage: input_latency.sh BUILD_DIR [PAIRS] [whole|fit]}" && pwd)
+build=$(cd "${1:?usage: input_latency.sh BUILD_DIR [PAIRS] [whole|fit] [SIZE]}" && pwd)
 pairs=${2:-40}
 scaling=${3:-whole}
+size=${4:-1920x1080}
 src=$(cd "$(dirname "$0")" && pwd)
 source "$(dirname "$0")/../tests/lib/xvfb.sh"
 source "$(dirname "$0")/../tests/lib/view.sh"
@@ -21,7 +23,7 @@ g++ -std=c++17 -shared -fPIC -O2 $(sdl2-config --cflags) "$src/latency/present_s
   -o "$work/shim.so" -ldl || fail "cannot build the shim"
 
 if [[ $scaling == fit ]]; then
-  xvfb_start 1920x1080
+  xvfb_start "$size"
   mkdir -p "$XDG_CONFIG_HOME/kyvo"
   printf '[window]\nfullscreen=yes\nscaling=fit\n' >"$XDG_CONFIG_HOME/kyvo/window.ini"
 else
@@ -75,9 +77,14 @@ stats() {
 for kind in press motion; do
   echo "$kind: from xdotool $(stats $kind 2); from the SDL event $(stats $kind 3)"
 done
-awk -v h="$view_h" '{ all[++n] = $1 / 1000 } $3 >= h { full[++m] = $1 / 1000 }
+# Whole frames: their time, the part of it spent drawing (before the update), and how many
+# of them took longer than one 60 Hz frame.
+awk -v h="$view_h" '{ all[++n] = $1 / 1000 } $3 >= h { full[++m] = $1 / 1000; draw[m] = $4 / 1000; slow += $1 > 16667 }
   function med(a, k,   i, j, t) {
     for (i = 2; i <= k; i++) for (j = i; j > 1 && a[j - 1] > a[j]; j--) { t = a[j]; a[j] = a[j - 1]; a[j - 1] = t }
     return sprintf("median %.2f ms, max %.2f ms (n=%d)", a[int((k + 1) / 2)], a[k], k)
   }
-  END { print "present: all " med(all, n); if (m) print "present: whole frames " med(full, m) }' "$presents"
+  END {
+    print "present: all " med(all, n)
+    if (m) print "present: whole frames " med(full, m) ", " slow + 0 " over 16.7 ms; drawing " med(draw, m)
+  }' "$presents"

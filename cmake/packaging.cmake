@@ -21,6 +21,9 @@ add_custom_command(
   DEPENDS kyvo-icons ${PKG}/icon/KYVO.KYV ${PKG}/icon/KYVO.SVP
   COMMENT "Making the icons")
 
+# The launcher, with the version it names.
+configure_file(${PKG}/kyvo-launch ${CMAKE_BINARY_DIR}/kyvo-launch @ONLY)
+
 # Manual pages from scdoc.
 find_program(SCDOC scdoc REQUIRED)
 set(MAN_DIR ${CMAKE_BINARY_DIR}/man)
@@ -65,7 +68,7 @@ add_custom_target(kyvo-data ALL
 add_dependencies(kyvo-data kyvo-icon-files)
 
 install(TARGETS ${PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(PROGRAMS ${PKG}/kyvo-launch DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(PROGRAMS ${CMAKE_BINARY_DIR}/kyvo-launch DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PKG}/kyvo.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${PKG}/kyvo.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo

@@ -79,9 +79,54 @@ check "round trip, padded cells skipped" 'run 0 "$kc" import sheet.png -o back.k
 check "a scaled sheet cut at the scaled size" 'run 0 "$kc" import clear.png -o big.kyv --grid 48x48 --count 5 && "$kc" info big.kyv | grep -q "objects 1-5: 48 x 48"'
 check "mixed sizes come back whole through their frame list" 'run 0 "$kc" import mixed.png -o mixed-frames.kyv --data mixed.json && cmp mixed-frames.kyv mixed.kyv'
 check "the hash form of a frame list" 'python3 -c "import json; d=json.load(open(\"mixed.json\")); d[\"frames\"]={f[\"filename\"]: f for f in d[\"frames\"]}; json.dump(d, open(\"hash.json\", \"w\"))" && run 0 "$kc" import mixed.png -o mixed-hash.kyv --data hash.json && cmp mixed-hash.kyv mixed.kyv'
-check "a frame list frame that is no object" 'printf "{\"frames\":[{\"frame\":{\"x\":0,\"y\":0,\"w\":3,\"h\":4}}]}" >odd.json && bad 1 "frame 0 (frame 0) is 3 x 4" "$kc" import mixed.png -o x.kyv --data odd.json'
-check "a frame list that is no JSON" 'bad 1 "not a frame list" "$kc" import mixed.png -o x.kyv --data mixed.png'
 check "grid and frame list together" 'bad 2 "excludes" "$kc" import mixed.png -o x.kyv --grid 2x2 --data mixed.json'
+check "export --data-format hash: keyed by the frames' names, and back to the same objects" 'run 0 "$kc" export mixed.kyv -o mh.png --palette c16.svp --data mh.json --data-format hash && python3 -c "import json,sys; f=json.load(open(\"mh.json\"))[\"frames\"]; sys.exit(list(f) != [\"mixed_%03d.png\" % i for i in range(4)] or \"filename\" in f[\"mixed_001.png\"] or f[\"mixed_001.png\"][\"frame\"][\"w\"] != 32)" && run 0 "$kc" import mh.png -o mh.kyv --data mh.json && cmp mh.kyv mixed.kyv'
+check "--tag: Aseprite frameTags, the frames named by number" 'run 0 "$kc" export objs.kyv -o tags.png --data tags.json --tag walk:0-2 --tag "jump up:3-4" && python3 -c "import json,sys; d=json.load(open(\"tags.json\")); sys.exit([f[\"filename\"] for f in d[\"frames\"]] != [\"0\", \"1\", \"2\", \"3\", \"4\"] or d[\"meta\"][\"frameTags\"] != [{\"name\": \"walk\", \"from\": 0, \"to\": 2, \"direction\": \"forward\"}, {\"name\": \"jump up\", \"from\": 3, \"to\": 4, \"direction\": \"forward\"}])"'
+check "--tag past the last object" 'bad 1 "the tag walk runs from frame 3 to 5, and the frames are 0 to 4" "$kc" export objs.kyv -o t2.png --data t2.json --tag walk:3-5 && [ ! -e t2.png ]'
+check "--tag malformed, or without --data" 'bad 2 "not of the form NAME:FROM-TO" "$kc" export objs.kyv -o t2.png --data t2.json --tag walk:3 && bad 2 "FROM is after TO" "$kc" export objs.kyv -o t2.png --data t2.json --tag walk:3-1 && run 2 "$kc" export objs.kyv -o t2.png --tag walk:0-1'
+check "export of a picture points to import" 'bad 1 "sheet.png: a PNG picture, not an object file; kyvo-convert import cuts a picture into objects" "$kc" export sheet.png -o x.png'
+
+# --- frame lists of other tools: Aseprite and TexturePacker atlases (tests/data/atlas, made by
+# its make.py) come back as their frames whole, at their source size ---
+atlas=$data/atlas
+check "Aseprite array form: trimmed frames rebuilt, the odd one padded" 'run 0 "$kc" import "$atlas/aseprite.png" -o ase.kyv --data "$atlas/aseprite-array.json" && cmp ase.kyv "$atlas/aseprite.kyv"'
+check "one warning line names the padded frame" '[ "$(grep -c "" err)" -eq 1 ] && grep -q "warning: .*aseprite-array.json: frame 4 (spark.aseprite) has an odd side, made even by a column or row of index 0" err'
+check "Aseprite hash form, PICTURE left out" 'run 0 "$kc" import -o ase-hash.kyv --data "$atlas/aseprite-hash.json" && cmp ase-hash.kyv "$atlas/aseprite.kyv"'
+check "TexturePacker multiatlas: rotated frames turned back, two pictures" 'run 0 "$kc" import --data "$atlas/multi.json" -o multi.kyv --count 5 && cmp multi.kyv "$atlas/multi.kyv"'
+check "an unselected frame over 64 is no matter; a selected one is refused by name" 'run 0 "$kc" import --data "$atlas/multi.json" -o multi-sel.kyv --first 3 --count 2 && bad 1 "multi.json: frame 5 (ui/banner.png) is 66 x 8, more than 64 on a side" "$kc" import --data "$atlas/multi.json" -o x.kyv --first 4'
+check "a multiatlas with PICTURE" 'bad 2 "multi.json: its frames lie in 2 pictures, found beside it; leave PICTURE out" "$kc" import "$atlas/multi-0.png" --data "$atlas/multi.json" -o x.kyv'
+printf '{"frames":[{"frame":{"x":0,"y":0,"w":2,"h":2}}]}' >nopic.json
+check "a list that names no picture, PICTURE left out" 'bad 2 "nopic.json: names no picture" "$kc" import --data nopic.json -o x.kyv && run 2 "$kc" import --grid 2x2 -o x.kyv'
+convert -size 64x64 xc:red p64.png
+# Each frame list refused with its reason, in one line naming the file: rectangles at the far
+# end of 64-bit numbers, turned or trimmed out of place, and lists of the wrong shape.
+while IFS='|' read -r why list; do
+  printf '%s' "$list" >m.json
+  check "frame list $list" 'bad 1 "m.json: $why" "$kc" import p64.png -o x.kyv --data m.json && ! grep -q "json\." err'
+done <<'EOF'
+frame 0 does not fit in the picture of 64 x 64|{"frames":[{"frame":{"x":0,"y":9223372036854775744,"w":64,"h":64}}]}
+frame 0 (a) does not fit in the picture of 64 x 64|{"frames":[{"filename":"a","frame":{"x":9223372036854775807,"y":0,"w":2,"h":2}}]}
+frame 1 does not fit in the picture of 64 x 64|{"frames":[{"frame":{"x":56,"y":0,"w":2,"h":8}},{"frame":{"x":58,"y":0,"w":2,"h":8},"rotated":true}]}
+frame 0 is trimmed to 8 x 8 at 9223372036854775807, 0, outside its whole of 16 x 16|{"frames":[{"frame":{"x":0,"y":0,"w":8,"h":8},"spriteSourceSize":{"x":9223372036854775807,"y":0},"sourceSize":{"w":16,"h":16}}]}
+frame 0 is 2 x 65, more than 64 on a side|{"frames":[{"frame":{"x":0,"y":0,"w":2,"h":65}}]}
+frame 0 is empty (0 x 2)|{"frames":[{"frame":{"x":0,"y":0,"w":0,"h":2}}]}
+frame 0: "frame.x" is not a whole number of pixels|{"frames":[{"frame":{"x":18446744073709551615,"y":0,"w":2,"h":2}}]}
+frame 0: "frame.y" is not a whole number of pixels|{"frames":[{"frame":{"x":0,"y":-1,"w":2,"h":2}}]}
+frame 0: "frame.h" is not a whole number of pixels|{"frames":[{"frame":{"x":0,"y":0,"w":2,"h":2.5}}]}
+frame 0 is not an object|{"frames":[5]}
+frame 0: "filename" is not a string|{"frames":[{"filename":5,"frame":{"x":0,"y":0,"w":2,"h":2}}]}
+frame 0 (a) has no "frame"|{"frames":{"a":{"frame":[0,0,2,2]}}}
+frame 0 (a): "rotated" is not true or false|{"frames":[{"filename":"a","frame":{"x":0,"y":0,"w":2,"h":2},"rotated":"yes"}]}
+frame 0 has no "spriteSourceSize"|{"frames":[{"frame":{"x":0,"y":0,"w":2,"h":2},"trimmed":true}]}
+"frames" is neither an array nor an object|{"frames":5}
+"textures" is not an array|{"textures":{}}
+texture 0 has no "image" (its file name)|{"textures":[{"frames":[]}]}
+texture 1: "frames" is neither an array nor an object|{"textures":[{"image":"a.png","frames":[]},{"image":"b.png","frames":"c"}]}
+no frames|{"frames":{}}
+not a frame list (JSON with "frames" or "textures")|[1,2]
+not a frame list: not JSON (byte 12)|{"frames":[}
+not a frame list: its JSON ends too early|{"frames":[
+EOF
 check "mixed sizes come back at the cell size" 'run 0 "$kc" import mixed.png -o mixed-back.kyv --grid 32x64 --skip-empty 0 --palette-out mixed.gpl && py check-import mixed-back.kyv mixed.png mixed.gpl 32x64 0 0 0'
 py make-full-kyv full.kyv
 check "256 objects of 64 x 64" 'run 0 "$kc" export full.kyv -o full.png && run 0 "$kc" import full.png -o full-back.kyv --grid 64x64 && cmp full.kyv full-back.kyv'
@@ -188,6 +233,14 @@ head -c 700 c16.act >short.act
 convert -size 30x40 xc:red cells300.png
 check "truncated PNG" 'bad 1 "cut.png:" "$kc" import cut.png -o x.kyv --grid 16x16'
 check "PNG over the limit" 'bad 1 "huge.png:" "$kc" import huge.png -o x.kyv --grid 16x16'
+# Pictures whose headers claim far more than their files hold: 16384 x 16384 in 69 and in 1,080
+# bytes (an RLE8 BMP whose data is only its end code: all 268 million pixels 0).
+py make-big-png claim.png 16384 16384
+py make-rle-bmp rle.bmp 16384 16384
+rss() { read -r rc kib < <(py max-rss "$@") && [ "$rc" -eq 0 ] || { echo "exit $rc: $*"; return 1; }; }
+check "info reads a picture's header only" 'rss "$kc" info claim.png rle.bmp && [ "$kib" -lt 100000 ] || { echo "info took $kib KiB"; false; }'
+check "a PNG that its file cannot hold is refused before room is made for it" 'bad 1 "claim.png: a file of 69 bytes cannot hold a picture of 16384 x 16384" "$kc" import claim.png -o x.kyv --grid 2x2'
+check "one cell of a picture of 268 million pixels, in little more than their memory" 'rss "$kc" import rle.bmp -o rle.kyv --grid 2x2 --count 1 && [ "$kib" -lt 600000 ] || { echo "import took $kib KiB"; false; }'
 check "odd grid" 'bad 1 "sides must be even, 2 to 64" "$kc" import sheet.png -o x.kyv --grid 15x16'
 check "grid too large" 'bad 1 "sides must be even, 2 to 64" "$kc" import sheet.png -o x.kyv --grid 66x64'
 check "300 cells" 'bad 1 "300 cells of 2x2" "$kc" import cells300.png -o x.kyv --grid 2x2'
@@ -198,6 +251,8 @@ check "ACT of 700 bytes" 'bad 1 "short.act: an ACT file is 768 or 772 bytes, not
 check "missing file" 'bad 1 "missing.kyv: No such file or directory" "$kc" export missing.kyv -o x.png'
 check "output in a missing folder" 'bad 1 "cannot write no/x.png: No such file or directory" "$kc" export objs.kyv -o no/x.png'
 check "nothing of a set written when one folder is missing" 'bad 1 "cannot write no/x.json" "$kc" export objs.kyv -o set.png --data no/x.json && [ ! -e set.png ]'
+cp sheet.png g.png && ln g.png g-hard.png && ln -s g.png g-link.png && cp objs.kyv o2.kyv
+check "an output that is one of the inputs, by any name, is refused and left as it was" 'bad 1 "cannot write g.png: it is the input g.png" "$kc" import g.png -o g.png --grid 16x16 && bad 1 "cannot write ./g.png: it is the input g-hard.png" "$kc" import g-hard.png -o ./g.png --grid 16x16 && bad 1 "cannot write g.png: it is the input g-link.png" "$kc" import g-link.png -o x.kyv --palette-out g.png --grid 16x16 && bad 1 "cannot write sheet.json: it is the input sheet.json" "$kc" import g.png -o sheet.json --data sheet.json && bad 1 "cannot write o2.kyv: it is the input o2.kyv" "$kc" export o2.kyv -o s.png --data o2.kyv && bad 1 "cannot write g-link.png: it is the input g.png" "$kc" palette g.png g-link.png && cmp g.png sheet.png && cmp o2.kyv objs.kyv'
 check "nothing half-written" '[ ! -e x.kyv ] && [ ! -e x.png ] && [ ! -e x.svp ] && [ ! -e x.gpl ] && [ -z "$(ls -A | grep "^\.")" ]'
 check "an old file stays when the new one is refused" 'cp objs.kyv keep.kyv && run 1 "$kc" import cut.png -o keep.kyv --grid 16x16 && cmp keep.kyv objs.kyv'
 

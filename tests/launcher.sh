@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # kyvo-launch without a display: the work folder, KYVO.CNF written once and never over
-# another, the log with what the editor wrote, the arguments passed on.
+# another, the log with what the editor wrote, the arguments passed on; --help and --version
+# answered on the terminal.
 set -u
 build=$1
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -9,9 +10,21 @@ byte() { od -An -tu1 "$1" | tr -d ' \n'; }
 
 # The launcher finds the editor beside itself.
 mkdir "$work/bin"
-cp "$top/packaging/kyvo-launch" "$work/bin/"
+cp "$build/kyvo-launch" "$work/bin/"
 ln -s "$build/kyvo" "$work/bin/kyvo"
 launch="$work/bin/kyvo-launch"
+
+# --help and --version: on standard output, exit 0, nothing made, the editor not started.
+asked() { HOME="$work/quiet" XDG_DOCUMENTS_DIR= PATH=/usr/bin:/bin "$launch" "$1" 2>/dev/null; }
+help=$(asked --help); rc=$?
+check "--help ends with 0" '[ $rc -eq 0 ]'
+check "--help shows the usage" '[ "$(head -n1 <<<"$help")" = "usage: kyvo-launch [ARGS...]" ]'
+check "--help names --version" 'grep -q -- "--version" <<<"$help"'
+version=$(asked --version); rc=$?
+check "--version ends with 0" '[ $rc -eq 0 ]'
+check "--version shows the version" \
+  '[ "$version" = "kyvo-launch $("$build/kyvo-convert" --version | sed "s/^kyvo-convert //")" ]'
+check "neither makes a folder" '[ ! -e "$work/quiet" ]'
 
 # A documents folder whose name holds blanks, quotes and a dollar sign.
 home="$work/home"

@@ -18,4 +18,5 @@ check "installed kyvo-play runs a script" 'play_runs "$p/bin/kyvo-play"'
 no_display HOME="$work/home" XDG_DOCUMENTS_DIR= PATH=/usr/bin:/bin "$p/bin/kyvo-launch"
 check "installed launcher runs the installed editor" \
   'grep -qx "ERROR: Graphics driver not installed!" "$work/home/KYVO/KYVO.LOG"'
+check "installed launcher names its version" '[[ $("$p/bin/kyvo-launch" --version) == "kyvo-launch "[0-9]* ]]'
 exit $fail

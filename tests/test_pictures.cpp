@@ -162,6 +162,11 @@ TEST(PngFiles, TruncatedAndTooLargePicturesAreRefused) {
   EXPECT_EQ(edge->index, Bytes(16384, 7));
   EXPECT_EQ(DecodePng(Claiming(9, 1), "small", 8).error.Reason(),
             "picture of 9 x 1 is larger than 8 x 8");
+  // Within the limit, yet more rows than the file's bytes could inflate to.
+  const Bytes claim = Claiming(16384, 16384);
+  EXPECT_EQ(DecodePng(claim, "claim").error.Reason(),
+            "a file of " + std::to_string(claim.size()) +
+                " bytes cannot hold a picture of 16384 x 16384");
 }
 
 TEST(PngFiles, SheetsOfTheIndexedWriterComeBackWithIndicesPaletteAndTransparency) {
@@ -192,6 +197,26 @@ TEST(PictureFile, TheReaderIsChosenByTheFirstBytes) {
   EXPECT_EQ(bmp->palette.size(), 12u);
   EXPECT_EQ(ReadPicture("text.png").error.Reason(), "Not a PNG file");
   EXPECT_EQ(ReadPicture("missing.png").error.err, ENOENT);
+}
+
+TEST(PictureFile, TheHeaderAloneTellsWhatTheWholeFileDoes) {
+  std::vector<std::string> paths;
+  for (const char* suite : {"pngsuite", "bmpsuite/g"})
+    for (auto& e : std::filesystem::directory_iterator(Data(suite)))
+      if (e.path().filename().string()[0] != 'x' &&
+          (e.path().extension() == ".png" || e.path().extension() == ".bmp"))
+        paths.push_back(e.path().string());
+  for (const std::string& path : paths) {
+    auto whole = ReadPicture(path), head = ReadPicture(path, false);
+    ASSERT_TRUE(whole.ok() && head.ok()) << path;
+    EXPECT_EQ(std::tie(head->width, head->height, head->format, head->depth, head->kind,
+                       head->indexed, head->palette, head->transparentIndex),
+              std::tie(whole->width, whole->height, whole->format, whole->depth, whole->kind,
+                       whole->indexed, whole->palette, whole->transparentIndex))
+        << path;
+    EXPECT_TRUE(head->index.empty() && head->rgba.empty()) << path;
+  }
+  EXPECT_GT(paths.size(), 180u);
 }
 
 TEST(PictureFile, MappingKeepsIndicesAndMatchesColoursLikeTheEditor) {

@@ -1,9 +1,10 @@
-// The window's layout, pointer mapping and scaling.
+// The window's layout, pointer mapping, scaling and title.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
+#include "gfx/script/script_machine.h"
 #include "gfx/view.h"
 
 namespace kyvo {
@@ -71,8 +72,9 @@ TEST(View, EveryScreenPixelIsReachableAndMapsBack) {
   }
 }
 
-// Sharp: whole factors never blend; fit blends at most two window pixels at an edge between
-// screen pixels, and every screen pixel outweighs its neighbour somewhere (none is dropped).
+// Sharp: whole factors never blend; fit blends at most one window pixel at an edge between
+// screen pixels, whatever the factor, and every screen pixel outweighs its neighbour somewhere
+// (none is dropped).
 TEST(View, FitBlendsOnlyAtEdgesAndDropsNoPixel) {
   for (const Size& z : Sizes) {
     View v;
@@ -84,7 +86,7 @@ TEST(View, FitBlendsOnlyAtEdgesAndDropsNoPixel) {
       for (const View::Tap& t : *taps) {
         ASSERT_TRUE(z.s == Scaling::Fit || t.weight == 0) << Name(z);
         blends[t.at] += t.weight > 0;
-        ASSERT_LE(blends[t.at], 2) << Name(z) << " edge after " << t.at;
+        ASSERT_LE(blends[t.at], 1) << Name(z) << " edge after " << t.at;
         shown[t.weight <= 128 ? t.at : t.at + 1] = true;
         ASSERT_LT(t.at + (t.weight > 0), n) << Name(z);
       }
@@ -106,15 +108,13 @@ struct Screen {
 std::vector<uint32_t> Draw(View& v, const Screen& s) {
   std::vector<uint32_t> img(static_cast<size_t>(v.winW) * v.winH);
   v.Forget();
-  for (int r = std::max(0, v.y); r < std::min(v.winH, v.y + v.h); r++) {
-    const uint32_t* row = v.Row(r, s.px.data(), s.rgb);
-    std::copy(row, row + (v.colEnd - v.colFirst), img.begin() + r * v.winW + v.colFirst);
-  }
+  for (int r = std::max(0, v.y); r < std::min(v.winH, v.y + v.h); r++)
+    v.RowInto(r, s.px.data(), s.rgb, &img[r * v.winW + v.colFirst]);
   return img;
 }
 
-// The same scaling worked out in floating point: each screen pixel k x k, then linear
-// filtering with pixel centres at half steps, the edges held.
+// The same scaling worked out in floating point: each screen pixel k x k, k the next whole
+// factor up, then linear filtering with pixel centres at half steps, the edges held.
 TEST(View, FitMatchesNearestThenLinearFiltering) {
   const Size sizes[] = {{1024, 768, Scaling::Fit}, {1440, 1080, Scaling::Fit}};
   const Screen s(7);
@@ -122,7 +122,7 @@ TEST(View, FitMatchesNearestThenLinearFiltering) {
     View v;
     v.Layout(z.w, z.h, z.s);
     const std::vector<uint32_t> img = Draw(v, s);
-    const int k = std::max(1, v.w / ScreenW);
+    const int k = (v.w + ScreenW - 1) / ScreenW;
     auto sample = [&](int i, int size, int n, int& a, double& f) {
       const double u = std::clamp((i + 0.5) * n * k / size - 0.5, 0.0, n * k - 1.0);
       const int j = static_cast<int>(u);
@@ -156,7 +156,7 @@ TEST(View, FitMatchesNearestThenLinearFiltering) {
 }
 
 // A present redraws only the window rows that show the changed screen rows: with them
-// redrawn on the old picture, it equals the new one drawn whole.
+// redrawn on the old picture (by Row), it equals the new one drawn whole (by RowInto).
 TEST(View, RedrawingTheRowsShowingAChangeGivesTheWholePicture) {
   const Size sizes[] = {
       {1366, 768, Scaling::Fit}, {1920, 1061, Scaling::Fit}, {1920, 1061, Scaling::Whole}};
@@ -178,6 +178,34 @@ TEST(View, RedrawingTheRowsShowingAChangeGivesTheWholePicture) {
       }
       EXPECT_TRUE(img == Draw(v, after)) << Name(z) << " rows " << y0 << ".." << y1;
     }
+  }
+}
+
+// The title names the last file saved or loaded, and says whether the objects differ from it.
+TEST(Window, TitleShowsTheDocumentAndWhetherItIsModified) {
+  struct Case {
+    const char* document;
+    bool modified;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"", false, "KYVO"},
+      {"", true, "KYVO *"},
+      {"/home/ann/games/WALKER.KYV", false, "KYVO - WALKER.KYV"},
+      {"/home/ann/games/WALKER.KYV", true, "KYVO - WALKER.KYV *"},
+      {"/A.KYV", false, "KYVO - A.KYV"},
+      {"/tmp/two\nlines.kyv", false, "KYVO - two?lines.kyv"},
+  };
+  struct Titled : ScriptMachine {
+    int changes = 0;
+    void DocumentChanged() override { changes++; }
+  };
+  for (const Case& c : cases) {
+    Titled m;
+    m.SetDocument(c.document, c.modified);
+    EXPECT_EQ(m.Title(), c.title) << c.document;
+    m.SetDocument(c.document, c.modified);  // the same again: no new title to set
+    EXPECT_EQ(m.changes, c.document[0] || c.modified ? 1 : 0) << c.document;
   }
 }
 

@@ -18,8 +18,10 @@ TEST(WindowIni, WhatIsWrittenReadsBack) {
   placed.scaling = Scaling::Fit;
   WindowSettings full;
   full.fullscreen = true;
+  full.scaling = Scaling::Whole;
   for (const WindowSettings& s : {WindowSettings{}, placed, full})
     EXPECT_EQ(ParseWindowIni(FormatWindowIni(s)), s) << FormatWindowIni(s);
+  EXPECT_EQ(FormatWindowIni(WindowSettings{}).find("scaling"), std::string::npos);
 }
 
 TEST(WindowIni, ReadsWhatAPersonMightWrite) {
@@ -34,6 +36,7 @@ TEST(WindowIni, ReadsWhatAPersonMightWrite) {
   EXPECT_EQ(s->scaling, Scaling::Fit);
   EXPECT_TRUE(s->fullscreen);
   EXPECT_EQ(ParseWindowIni(""), WindowSettings{});
+  EXPECT_FALSE(ParseWindowIni("[window]\nwidth=800\nheight=600\n")->scaling);  // not chosen yet
 }
 
 TEST(WindowIni, ABrokenFileIsRefusedWhole) {

@@ -248,10 +248,9 @@ var Module = {
       console.log(line);
     },
     clearConsole() { $('console').textContent = ''; },
-    documentChanged(file, mod) {
-      modified = mod;
-      const name = file.slice(file.lastIndexOf('/') + 1);
-      document.title = 'KYVO' + (name ? ' - ' + name : '') + (mod ? ' *' : '');
+    documentChanged(title, mod) {
+      modified = mod;  // leaving the page then asks first
+      document.title = title;
     },
     ended(code) {
       modified = running = false;

@@ -5,7 +5,7 @@
 //   <realtime ns of the present> <ms from the SDL event's timestamp to the present>
 // With $KYVO_PRESENT_LOG set it also times every present, from the program's fetch of the
 // window surface (the start of its drawing) to the end of the update, one line each:
-//   <microseconds> <updated width> <updated height>
+//   <microseconds> <updated width> <updated height> <microseconds of it before the update>
 // Built and used by bench/input_latency.sh; not part of the program.
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
@@ -21,7 +21,7 @@ SDL_Window* window = nullptr;
 bool watching = false;
 int sampleX = 0, sampleY = 0;
 Uint32 before = 0, since = 0;
-timespec drawStart{};
+timespec drawStart{}, updateStart{};
 
 template <class F>
 F Real(F, const char* name) {
@@ -70,16 +70,19 @@ void Taken(const SDL_Event& e) {
   watching = true;
 }
 
+long long Micros(const timespec& from, const timespec& to) {
+  return static_cast<long long>(to.tv_sec - from.tv_sec) * 1000000LL +
+         (to.tv_nsec - from.tv_nsec) / 1000;
+}
+
 void Timed(int w, int h) {
   const char* path = std::getenv("KYVO_PRESENT_LOG");
   if (!path || drawStart.tv_sec == 0) return;
   timespec t;
   clock_gettime(CLOCK_MONOTONIC, &t);
   if (FILE* f = std::fopen(path, "a")) {
-    std::fprintf(f, "%lld %d %d\n",
-                 static_cast<long long>(t.tv_sec - drawStart.tv_sec) * 1000000LL +
-                     (t.tv_nsec - drawStart.tv_nsec) / 1000,
-                 w, h);
+    std::fprintf(f, "%lld %d %d %lld\n", Micros(drawStart, t), w, h,
+                 Micros(drawStart, updateStart));
     std::fclose(f);
   }
   drawStart = {};
@@ -123,6 +126,7 @@ SDL_Surface* SDL_GetWindowSurface(SDL_Window* w) {
 }
 
 int SDL_UpdateWindowSurface(SDL_Window* w) {
+  clock_gettime(CLOCK_MONOTONIC, &updateStart);
   static auto real = Real(&SDL_UpdateWindowSurface, "SDL_UpdateWindowSurface");
   const int r = real(w);
   SDL_Surface* s = Surface(w);
@@ -132,6 +136,7 @@ int SDL_UpdateWindowSurface(SDL_Window* w) {
 }
 
 int SDL_UpdateWindowSurfaceRects(SDL_Window* w, const SDL_Rect* rects, int n) {
+  clock_gettime(CLOCK_MONOTONIC, &updateStart);
   static auto real = Real(&SDL_UpdateWindowSurfaceRects, "SDL_UpdateWindowSurfaceRects");
   const int r = real(w, rects, n);
   Timed(n > 0 ? rects[0].w : 0, n > 0 ? rects[0].h : 0);

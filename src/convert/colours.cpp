@@ -21,14 +21,14 @@ std::string Levels(double v) {
 
 }  // namespace
 
-ImportColours PictureColours(const ImportOptions& o, const Picture& pic) {
+ImportColours PictureColours(const ImportOptions& o, Picture& pic) {
   ImportColours c;
   if (pic.indexed) {
     if (!o.palette.empty()) Warn(o.palette, "not used: " + o.picture + " keeps its own indices");
     const PaletteRead r = FromLevels8(pic.palette, c.pal);
     if (!o.paletteOut.empty() || o.ownPalette)  // the palette is written
       WarnLostBits(o.picture, r, "levels of its palette");
-    c.index = pic.index;
+    c.index = std::move(pic.index);  // not copied: a sheet may be large
     return c;
   }
   if (o.ownPalette) {

@@ -29,6 +29,10 @@ void WarnLostBits(const std::string& path, const PaletteRead& r, const std::stri
 // The warning for a picture of more colours than a palette holds, if any were merged.
 void WarnMerged(const std::string& path, int colours, int merged, int largest);
 
+// Refuses an output that is one of the inputs under any name (a link, another spelling), which
+// the save would replace with what was made of it. Empty paths are skipped.
+void CheckNotInputs(const std::vector<std::string>& outputs,
+                    const std::vector<std::string>& inputs);
 // Writes like the editor's saves (temporary file, flush, rename); a failure is thrown.
 void Save(const std::string& path, const std::vector<uint8_t>& bytes);
 // Several files as one save: every one checked and made whole before the first is replaced.
@@ -74,6 +78,8 @@ struct ExportOptions {
   // --gif: the objects first..first+count-1 as the frames of one animation
   std::string gif;
   int first = 0, count = -1, duration = 100, loop = 0;
+  std::string dataFormat = "array";  // or "hash"
+  std::vector<std::string> tags;     // NAME:FROM-TO
 };
 void Export(const ExportOptions& o);
 
@@ -85,20 +91,21 @@ void DescribeGif(const std::string& path);
 
 // --- import (import.cpp) ---
 struct ImportOptions {
-  std::string picture, objects, grid, data, palette, paletteOut;  // grid or data
+  // grid or data; with data, picture may be left out when the frame list names its pictures
+  std::string picture, objects, grid, data, palette, paletteOut;
   int margin = 0, spacing = 0, first = 0, count = -1, skipEmpty = -1, transparent = 0;
   // the picture's own colours instead of matching them to a palette
   bool ownPalette = false, dither = false;
   int colours = 256;
 };
 // The colour index of every pixel of the picture and the palette that they are in, by the
-// import's options (colours.cpp).
+// import's options (colours.cpp); an indexed picture's indices are moved out of it.
 struct ImportColours {
   VGAPaletteType pal{};
   std::vector<uint8_t> index;
   std::string note;  // ChosenPalette's
 };
-ImportColours PictureColours(const ImportOptions& o, const Picture& pic);
+ImportColours PictureColours(const ImportOptions& o, Picture& pic);
 void Import(const ImportOptions& o);
 
 }  // namespace kyvo::convert

@@ -59,7 +59,7 @@ void Describe(const std::string& path) {
   }
   const std::string_view h(head, sizeof head);
   if (h.starts_with("\x89PNG") || h.starts_with("BM")) {
-    auto pic = ReadPicture(path);
+    auto pic = ReadPicture(path, false);  // the header tells all that is shown
     if (!pic.ok()) Fail(pic.error);
     return DescribePicture(path, *pic);
   }

@@ -46,7 +46,8 @@ int main(int argc, char** argv) {
   exp->add_option("--scale", ex.scale, "Each pixel K x K, for previews (1 to 16)")
       ->type_name("K")
       ->check(CLI::Range(1, 16));
-  auto* data = exp->add_option("--data", ex.data, "Also the frame list (JSON array form)")
+  auto* data = exp->add_option("--data", ex.data,
+                               "Also the frame list (JSON, Aseprite's and TexturePacker's)")
                    ->type_name("SHEET.json");
   auto* tileset = exp->add_option("--tileset", ex.tileset, "Also a Tiled tileset of the sheet")
                       ->type_name("SHEET.tsx");
@@ -81,9 +82,24 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 65536))
       ->needs(gif);
 
+  // The frame list's form and its animations.
+  exp->add_option("--data-format", ex.dataFormat,
+                  "The frame list's form: array (default), or hash keyed by the frames' names")
+      ->type_name("F")
+      ->check(CLI::IsMember({"array", "hash"}))
+      ->needs(data);
+  exp->add_option("--tag", ex.tags,
+                  "An animation (Aseprite's frameTags), frames counted from 0; names the "
+                  "frames 0, 1, ...; repeatable")
+      ->type_name("NAME:FROM-TO")
+      ->allow_extra_args(false)
+      ->needs(data);
+
   ImportOptions im;
   CLI::App* imp = app.add_subcommand("import", "A picture cut into objects, row by row");
-  imp->add_option("PICTURE", im.picture, "A PNG or BMP picture")->required()->type_name("");
+  imp->add_option("PICTURE", im.picture,
+                  "A PNG or BMP picture (with --data, left out when the frame list names it)")
+      ->type_name("");
   imp->add_option("-o", im.objects, "The object file to write")
       ->required()
       ->type_name("OBJECTS.KYV");
@@ -96,7 +112,8 @@ int main(int argc, char** argv) {
       imp->add_option("--spacing", im.spacing, "Pixels between cells")->type_name("S")->check(side);
   imp->add_option("--data", im.data,
                   "Instead of --grid: the frames of a JSON frame list (as export --data "
-                  "writes, or Aseprite and TexturePacker), each an object of its own size")
+                  "writes, or Aseprite and TexturePacker, multiatlas too), each an object of "
+                  "its own whole size")
       ->type_name("FRAMES.json")
       ->excludes(grid)
       ->excludes(imargin)

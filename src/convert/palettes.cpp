@@ -88,7 +88,9 @@ void Palette(const std::string& in, const std::string& out, const std::string& f
              const std::string& to) {
   const PaletteFormat& read = PaletteFormatFor(in, from, false);
   const PaletteFormat& write = PaletteFormatFor(out, to, true);
-  Save(out, EncodePalette(out, write, LoadPalette(in, read)));
+  const std::vector<uint8_t> bytes = EncodePalette(out, write, LoadPalette(in, read));
+  CheckNotInputs({out}, {in});
+  Save(out, bytes);
 }
 
 }  // namespace kyvo::convert

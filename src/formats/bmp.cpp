@@ -93,19 +93,23 @@ class RleBytes {
   size_t have = 0, at = 0;
 };
 
-// RLE8 or RLE4 data into w x rows indices (top row first; the data starts at the bottom).
-// Pixels that the deltas and line ends skip stay 0. Runs may reach into the padding of a
-// stored row (stride pixels: ImageMagick pads every row of an odd width that way); what
-// falls there is dropped. Returns the refusal, empty when the data ended with its
-// end-of-picture code.
+// RLE8 or RLE4 data into w x rows indices, the bottom row first as the data comes; a row is
+// given room when a run reaches it. Pixels that the deltas and line ends skip stay 0. Runs may
+// reach into the padding of a stored row (stride pixels: ImageMagick pads every row of an odd
+// width that way); what falls there is dropped. Returns the refusal, empty when the data ended
+// with its end-of-picture code.
 std::string DecodeRle(RleBytes& in, bool four, int64_t w, int64_t stride, int64_t rows,
-                      uint8_t* px) {
+                      std::vector<uint8_t>& px) {
   int64_t x = 0, y = 0;  // y counts from the bottom row
   auto put = [&](uint8_t v) {
-    if (x < w) px[(rows - 1 - y) * w + x] = v;
+    if (x < w) px[static_cast<size_t>(y * w + x)] = v;
     x++;
   };
-  auto fits = [&](int n) { return y < rows && x + n <= stride; };
+  auto fits = [&](int n) {
+    if (y >= rows || x + n > stride) return false;
+    GrowTo(px, static_cast<size_t>((y + 1) * w), static_cast<size_t>(w * rows));
+    return true;
+  };
   for (;;) {
     uint8_t n, c;
     if (!in.Next(n) || !in.Next(c)) return BmpTooShort;
@@ -171,7 +175,7 @@ std::string Unreadable(uint32_t bits, uint32_t compression) {
 
 }  // namespace
 
-IoResult<BmpPicture> ReadBmp(const ByteSource& src, int32_t maxW, int32_t maxH) {
+IoResult<BmpPicture> ReadBmp(const ByteSource& src, int32_t maxW, int32_t maxH, bool pixels) {
   BmpPicture pic;
   auto refuse = [&](std::string why) {
     pic.refused = std::move(why);
@@ -242,22 +246,29 @@ IoResult<BmpPicture> ReadBmp(const ByteSource& src, int32_t maxW, int32_t maxH) 
       pic.colours[static_cast<size_t>(i)] = {e[2], e[1], e[0]};
     }
     pic.used = static_cast<int>(count);
-    pic.pixels.resize(static_cast<size_t>(w * rows));
-  } else {
-    pic.rgba.resize(static_cast<size_t>(w * rows));
   }
+  if (!pixels) return pic;
 
+  const size_t total = static_cast<size_t>(w * rows);
   if (rle) {
     RleBytes in(src, data);
-    std::string why =
-        DecodeRle(in, compression == 2, w, rowBytes * 8 / bits, rows, pic.pixels.data());
+    std::string why = DecodeRle(in, compression == 2, w, rowBytes * 8 / bits, rows, pic.pixels);
     if (in.error) return *in.error;
     if (!why.empty()) {
       pic.pixels.clear();
       return refuse(why);
     }
+    GrowTo(pic.pixels, total, total);
+    auto row = [&](int64_t y) { return pic.pixels.begin() + y * w; };
+    for (int64_t top = 0, bottom = rows - 1; top < bottom; top++, bottom--)
+      std::swap_ranges(row(top), row(top + 1), row(bottom));
     return pic;
   }
+  // Plain rows: the file's length was checked to hold them all.
+  if (pic.Direct())
+    pic.rgba.resize(total);
+  else
+    pic.pixels.resize(total);
 
   // Plain rows are stored bottom first unless the height is negative; pixels of fewer than
   // 8 bits fill each byte from its high bits down.
@@ -296,12 +307,12 @@ IoResult<BmpPicture> ReadBmp(const ByteSource& src, int32_t maxW, int32_t maxH) 
   return pic;
 }
 
-IoResult<BmpPicture> ReadBmpFile(const std::string& path, int32_t maxW, int32_t maxH) {
+IoResult<BmpPicture> ReadBmpFile(const std::string& path, int32_t maxW, int32_t maxH, bool pixels) {
   DosFile f;
   if (auto r = f.Open(path); !r.ok()) return r.error;
   auto size = f.Size();
   if (!size.ok()) return size.error;
-  auto pic = ReadBmp(FileSource(f, *size), maxW, maxH);
+  auto pic = ReadBmp(FileSource(f, *size), maxW, maxH, pixels);
   if (!pic.ok()) return pic;
   if (auto r = f.Close(); !r.ok()) return r.error;
   return pic;

@@ -2,6 +2,7 @@
 // RLE4/RLE8, and 16-, 24- and 32-bit pictures (bit fields too), with any of the usual headers
 // (OS/2 1.x and 2.x, Windows 3 to 5).
 #pragma once
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -32,8 +33,22 @@ ByteSource FileSource(DosFile& file, int64_t size);
 // us ("file ends too early").
 IoResult<bool> ReadAt(const ByteSource& src, int64_t pos, uint8_t* buf, size_t n);
 
+// Gives a buffer that may come to hold total elements room for need of them, in steps of the
+// total halved down: a picture's buffer grows only as its data fills it, and no step copies
+// more than half of the whole.
+template <class T>
+void GrowTo(std::vector<T>& v, size_t need, size_t total) {
+  if (need > v.capacity()) {
+    size_t cap = std::max(need, total);
+    while (cap / 2 >= need && cap / 2 >= 4096) cap /= 2;
+    v.reserve(cap);
+  }
+  if (v.size() < need) v.resize(need);
+}
+
 struct Rgb8 {
   uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const Rgb8&) const = default;
 };
 struct Rgba8 {
   uint8_t r = 0, g = 0, b = 0, a = 255;
@@ -54,13 +69,14 @@ struct BmpPicture {
   bool Direct() const { return bits > 8; }
 };
 
-// Reads and checks the headers, then the colour table and the pixels where the headers put
-// them, a row or a block of RLE data at a time. Pictures wider than maxW or higher than maxH
-// are refused before anything is allocated. Only failed reads are errors.
+// Reads and checks the headers, then the colour table and (unless only the header is asked
+// for) the pixels where the headers put them, a row or a block of RLE data at a time. Pictures
+// wider than maxW or higher than maxH are refused before anything is allocated; RLE pixels
+// are given room as the data reaches them. Only failed reads are errors.
 IoResult<BmpPicture> ReadBmp(const ByteSource& src, int32_t maxW = MaxPictureW,
-                             int32_t maxH = MaxPictureH);
+                             int32_t maxH = MaxPictureH, bool pixels = true);
 // ReadBmp of a file.
 IoResult<BmpPicture> ReadBmpFile(const std::string& path, int32_t maxW = MaxPictureW,
-                                 int32_t maxH = MaxPictureH);
+                                 int32_t maxH = MaxPictureH, bool pixels = true);
 
 }  // namespace kyvo

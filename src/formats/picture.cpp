@@ -42,23 +42,24 @@ Picture FromBmp(BmpPicture&& bmp) {
 
 }  // namespace
 
-IoResult<Picture> ReadPicture(const std::string& path) {
+IoResult<Picture> ReadPicture(const std::string& path, bool pixels) {
   // Anything but a BMP goes to libpng, whose reason names what is wrong with a PNG.
+  DosFile f;
+  if (auto r = f.Open(path); !r.ok()) return r.error;
+  auto size = f.Size();
+  if (!size.ok()) return size.error;
   uint8_t sig[2] = {};
-  {
-    DosFile f;
-    if (auto r = f.Open(path); !r.ok()) return r.error;
-    auto got = f.Read(sig, sizeof sig);
-    if (!got.ok()) return got.error;
-    if (auto r = f.Close(); !r.ok()) return r.error;
-  }
+  if (auto got = f.Read(sig, sizeof sig); !got.ok()) return got.error;
+  const ByteSource src = FileSource(f, *size);
   if (sig[0] != 'B' || sig[1] != 'M') {
-    auto bytes = ReadWholeFile(path);
-    if (!bytes.ok()) return bytes.error;
-    return DecodePng(*bytes, path);
+    auto png = DecodePng(src, MaxSheetSide, pixels);
+    if (!png.ok()) return png;
+    if (auto r = f.Close(); !r.ok()) return r.error;
+    return png;
   }
-  auto bmp = ReadBmpFile(path, MaxSheetSide, MaxSheetSide);
+  auto bmp = ReadBmp(src, MaxSheetSide, MaxSheetSide, pixels);
   if (!bmp.ok()) return bmp.error;
+  if (auto r = f.Close(); !r.ok()) return r.error;
   if (!bmp->refused.empty()) return IoError{"read", path, 0, bmp->refused};
   return FromBmp(std::move(*bmp));
 }

@@ -27,15 +27,20 @@ struct Picture {
   int transparentIndex = -1;   // indexed PNG whose tRNS makes exactly one entry clear
 };
 
-// PNG from bytes, any colour type and depth, samples as stored (gamma and colour chunks change
-// nothing, a 16-bit sample is its high byte); refusals are IoError{"read", name, 0, reason}.
-// Pictures wider or higher than maxSide are refused before anything is allocated.
+// PNG, any colour type and depth, samples as stored (gamma and colour chunks change nothing, a
+// 16-bit sample is its high byte); refusals are IoError{"read", name, 0, reason}. Pictures
+// wider or higher than maxSide, or larger than the file could hold, are refused before
+// anything is allocated, and rows are given room as they are read. Without pixels, only what
+// comes before the image data is read: the picture's description, with no samples.
+IoResult<Picture> DecodePng(const ByteSource& bytes, int32_t maxSide = MaxSheetSide,
+                            bool pixels = true);
 IoResult<Picture> DecodePng(const std::vector<uint8_t>& bytes, const std::string& name,
                             int32_t maxSide = MaxSheetSide);
 
-// BMP or PNG by its first bytes, read from a file (the shared read helpers of gfx/dos.h),
-// up to MaxSheetSide on each side; a BMP refusal carries the BMP reader's own message.
-IoResult<Picture> ReadPicture(const std::string& path);
+// BMP or PNG by its first bytes, read from a file a part at a time (the shared read helpers
+// of gfx/dos.h), up to MaxSheetSide on each side; a BMP refusal carries the BMP reader's own
+// message. Without pixels, the header only.
+IoResult<Picture> ReadPicture(const std::string& path, bool pixels = true);
 
 // FinnFarge on 8-bit levels >> 2, remembered for each colour: pictures repeat few colours.
 class NearestColour {

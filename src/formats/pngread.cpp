@@ -2,23 +2,46 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 #include "formats/picture.h"
 
 namespace kyvo {
 namespace {
 
+// The file, read in blocks: libpng asks for a few bytes at a time.
 struct Source {
-  const std::vector<uint8_t>* bytes;
-  size_t at = 0;
-  std::string why;  // libpng's reason for giving up
+  explicit Source(const ByteSource& s) : src(&s) {}
+  const ByteSource* src;
+  int64_t next = 0;  // where the next block starts
+  std::array<uint8_t, 1 << 16> block;
+  size_t have = 0, at = 0;
+  std::string why;                   // libpng's reason for giving up
+  std::optional<IoError> readError;  // a read that failed
 };
+
+// The next block; false at the end of the file or on a failed read.
+bool Refill(Source& s) {
+  auto got = s.src->Read(s.next, s.block.data(), s.block.size());
+  if (!got.ok()) {
+    s.readError = got.error;
+    return false;
+  }
+  s.next += static_cast<int64_t>(*got);
+  s.have = *got;
+  s.at = 0;
+  return s.have > 0;
+}
 
 void ReadBytes(png_structp png, png_bytep out, png_size_t n) {
   auto* s = static_cast<Source*>(png_get_io_ptr(png));
-  if (n > s->bytes->size() - s->at) png_error(png, "file ends too early");
-  std::copy_n(s->bytes->data() + s->at, n, out);
-  s->at += n;
+  while (n > 0) {
+    if (s->at == s->have && !Refill(*s)) png_error(png, "file ends too early");
+    const size_t part = std::min(n, s->have - s->at);
+    std::copy_n(s->block.data() + s->at, part, out);
+    s->at += part, out += part, n -= part;
+  }
 }
 void OnError(png_structp png, png_const_charp message) {
   static_cast<Source*>(png_get_error_ptr(png))->why = message;
@@ -51,9 +74,20 @@ bool SetTransforms(png_structp png, png_infop info, bool indexed) {
   return true;
 }
 
-bool ReadRows(png_structp png, png_bytep* rows) {
+bool ReadRow(png_structp png, png_bytep row) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_row(png, row, nullptr);
+  return true;
+}
+
+bool ReadImage(png_structp png, png_bytep* rows) {
   if (setjmp(png_jmpbuf(png))) return false;
   png_read_image(png, rows);
+  return true;
+}
+
+bool ReadEnd(png_structp png) {
+  if (setjmp(png_jmpbuf(png))) return false;
   png_read_end(png, nullptr);
   return true;
 }
@@ -73,8 +107,35 @@ const char* TypeName(int colourType) {
   }
 }
 
+// Deflate gives at most 1032 bytes for one, so a file of n bytes holds no more than 1032 n bytes
+// of rows; a picture that claims more cannot be whole, and is refused before any room is made
+// for it.
+bool FileCanHold(int64_t fileSize, int64_t w, int64_t h, int bits) {
+  return w * h / 8 * bits <= 1032 * fileSize;
+}
+
+// Rows of w samples, one at a time, the buffer growing as they come; an interlaced picture,
+// whose passes each cover the whole, all at once.
+template <class T>
+bool ReadPixels(png_structp png, bool interlaced, size_t w, png_uint_32 h, std::vector<T>& px) {
+  const size_t total = w * h;
+  auto row = [&](size_t y) { return reinterpret_cast<png_bytep>(px.data() + y * w); };
+  if (interlaced) {
+    px.resize(total);
+    std::vector<png_bytep> rows(h);
+    for (png_uint_32 y = 0; y < h; y++) rows[y] = row(y);
+    return ReadImage(png, rows.data());
+  }
+  for (png_uint_32 y = 0; y < h; y++) {
+    GrowTo(px, (y + 1) * w, total);
+    if (!ReadRow(png, row(y))) return false;
+  }
+  return true;
+}
+
 // Reads into pic; returns libpng's or our reason for refusing, empty when whole.
-std::string Decode(png_structp png, png_infop info, Source& src, Picture& pic, int32_t maxSide) {
+std::string Decode(png_structp png, png_infop info, Source& src, Picture& pic, int32_t maxSide,
+                   bool pixels) {
   if (!ReadHeader(png, info)) return src.why;
   const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
   if (w > static_cast<png_uint_32>(maxSide) || h > static_cast<png_uint_32>(maxSide))
@@ -86,7 +147,8 @@ std::string Decode(png_structp png, png_infop info, Source& src, Picture& pic, i
   pic.format = "PNG";
   pic.depth = png_get_bit_depth(png, info) * png_get_channels(png, info);
   pic.kind = std::to_string(pic.depth) + "-bit " + TypeName(type);
-  if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) pic.kind += ", interlaced";
+  const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+  if (interlaced) pic.kind += ", interlaced";
   pic.indexed = type == PNG_COLOR_TYPE_PALETTE;
   if (pic.indexed) {
     png_colorp plte = nullptr;
@@ -102,41 +164,44 @@ std::string Decode(png_structp png, png_infop info, Source& src, Picture& pic, i
         pic.transparentIndex = static_cast<int>(std::find(alpha, alpha + alphas, 0) - alpha);
     }
   }
+  if (!pixels) return "";
+  if (!FileCanHold(src.src->size, w, h, pic.depth))
+    return "a file of " + std::to_string(src.src->size) + " bytes cannot hold a picture of " +
+           std::to_string(w) + " x " + std::to_string(h);
   if (!SetTransforms(png, info, pic.indexed)) return src.why;
   const size_t rowBytes = pic.indexed ? w : 4 * size_t{w};
   if (png_get_rowbytes(png, info) != rowBytes) return "unexpected row layout";
 
-  uint8_t* pixels;
-  if (pic.indexed) {
-    pic.index.resize(size_t{w} * h);
-    pixels = pic.index.data();
-  } else {
-    pic.rgba.resize(size_t{w} * h);
-    pixels = reinterpret_cast<uint8_t*>(pic.rgba.data());
-  }
-  std::vector<png_bytep> rows(h);
-  for (png_uint_32 y = 0; y < h; y++) rows[y] = pixels + y * rowBytes;
-  if (!ReadRows(png, rows.data())) return src.why;
+  const bool read = pic.indexed ? ReadPixels(png, interlaced, w, h, pic.index)
+                                : ReadPixels(png, interlaced, w, h, pic.rgba);
+  if (!read || !ReadEnd(png)) return src.why;
   return "";
 }
 
 }  // namespace
 
-IoResult<Picture> DecodePng(const std::vector<uint8_t>& bytes, const std::string& name,
-                            int32_t maxSide) {
-  Source src{&bytes, 0, ""};
+IoResult<Picture> DecodePng(const ByteSource& bytes, int32_t maxSide, bool pixels) {
+  Source src(bytes);
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &src, OnError, OnWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_read_struct(&png, nullptr, nullptr);
-    return IoError{"read", name, 0, "libpng cannot start"};
+    return IoError{"read", bytes.name, 0, "libpng cannot start"};
   }
   png_set_read_fn(png, &src, ReadBytes);
+  // Only the chunks read here: libpng would make room for the others as their lengths claim.
+  png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   Picture pic;
-  const std::string why = Decode(png, info, src, pic, maxSide);
+  const std::string why = Decode(png, info, src, pic, maxSide, pixels);
   png_destroy_read_struct(&png, &info, nullptr);
-  if (!why.empty()) return IoError{"read", name, 0, why};
+  if (src.readError) return *src.readError;
+  if (!why.empty()) return IoError{"read", bytes.name, 0, why};
   return pic;
+}
+
+IoResult<Picture> DecodePng(const std::vector<uint8_t>& bytes, const std::string& name,
+                            int32_t maxSide) {
+  return DecodePng(MemorySource(bytes.data(), bytes.size(), name), maxSide);
 }
 
 }  // namespace kyvo

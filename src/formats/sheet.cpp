@@ -33,7 +33,8 @@ IoResult<std::vector<uint8_t>> Png(const std::string& path, int64_t w, int64_t h
   }
 }
 
-std::string FrameName(const std::string& stem, size_t i) {
+std::string FrameName(const std::string& stem, size_t i, bool numbered) {
+  if (numbered) return std::to_string(i);
   char n[8];
   std::snprintf(n, sizeof n, "_%03zu", i);
   return stem + n + ".png";
@@ -55,7 +56,7 @@ IoResult<std::vector<OutputFile>> MakeSplit(const std::vector<ImageBlock>& block
     const ImageBlock& b = blocks[i];
     const int64_t w = BlockWidth(b), h = BlockHeight(b);
     const std::vector<uint8_t> px(b.begin() + 4, b.begin() + 4 + w * h);
-    const std::string path = (std::filesystem::path(dir) / FrameName(stem, i)).string();
+    const std::string path = (std::filesystem::path(dir) / FrameName(stem, i, false)).string();
     auto png = Png(path, w * o.scale, h * o.scale, Scaled(px, w, h, o.scale), pal, o.transparent);
     if (!png.ok()) return png.error;
     files.push_back({path, std::move(*png)});
@@ -80,8 +81,14 @@ IoResult<std::vector<OutputFile>> MakeSheet(const std::vector<ImageBlock>& block
     return IoError{"write", tilesetPath, 0,
                    "a tileset needs objects of one size, and " + stem +
                        " holds objects of more than one size"};
-
   const int64_t n = static_cast<int64_t>(blocks.size());
+  for (const FrameTag& t : o.tags)
+    if (t.from > t.to || t.to >= n)
+      return IoError{"write", dataPath, 0,
+                     "the tag " + t.name + " runs from frame " + std::to_string(t.from) + " to " +
+                         std::to_string(t.to) + ", and the frames are 0 to " +
+                         std::to_string(n - 1)};
+
   int64_t columns = o.columns;
   if (columns == 0)
     for (columns = 1; columns * columns < n;) columns++;
@@ -100,14 +107,17 @@ IoResult<std::vector<OutputFile>> MakeSheet(const std::vector<ImageBlock>& block
           k,
           static_cast<int>(columns),
           Grid{g.cellW * k, g.cellH * k, g.margin * k, g.spacing * k},
-          {}};
+          {},
+          o.hash,
+          o.tags};
   for (int64_t i = 0; i < n; i++) {
     const ImageBlock& b = blocks[i];
     const int64_t bw = BlockWidth(b), bh = BlockHeight(b), x = g.X(i % columns),
                   y = g.Y(i / columns);
     for (int64_t r = 0; r < bh; r++)
       std::copy_n(b.begin() + 4 + r * bw, bw, px.begin() + (y + r) * w + x);
-    s.frames.push_back({FrameName(stem, static_cast<size_t>(i)), x * k, y * k, bw * k, bh * k});
+    s.frames.push_back(
+        {FrameName(stem, static_cast<size_t>(i), !o.tags.empty()), x * k, y * k, bw * k, bh * k});
   }
   auto png = Png(sheetPath, s.width, s.height, Scaled(px, w, h, k), pal, o.transparent);
   if (!png.ok()) return png.error;

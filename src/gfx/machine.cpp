@@ -57,4 +57,16 @@ void Machine::SetDacEntry(int i, uint8_t r, uint8_t g, uint8_t b) {
   dirty = true;
 }
 
+std::string Machine::Title() const {
+  std::string title = "KYVO";
+  if (!document.empty()) {
+    // A file name may hold any byte but '/': control characters are shown as '?'.
+    std::string name = document.substr(document.find_last_of('/') + 1);
+    for (char& c : name)
+      if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    title += " - " + name;
+  }
+  return documentModified ? title + " *" : title;
+}
+
 }  // namespace kyvo

@@ -96,6 +96,8 @@ class Machine {
     DocumentChanged();
   }
   virtual void DocumentChanged() {}
+  // "KYVO", then " - " and the document's file name, then " *" while modified.
+  std::string Title() const;
 };
 
 }  // namespace kyvo

@@ -1,6 +1,7 @@
 #include "gfx/view.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace kyvo {
@@ -9,13 +10,16 @@ namespace {
 // One axis: `n` screen pixels shown over `size` window pixels.
 std::vector<View::Tap> Taps(int n, int size, Scaling scaling) {
   std::vector<View::Tap> taps(static_cast<size_t>(size));
-  const int k = std::max(1, size / n);
   if (scaling == Scaling::Whole) {
+    const int k = std::max(1, size / n);
     for (int i = 0; i < size; i++) taps[i] = {static_cast<uint16_t>(std::min(n - 1, i / k)), 0};
     return taps;
   }
-  // Nearest to n * k pixels, then linear to `size`: window pixel i samples the scaled image at
-  // (i + 1/2) * n*k/size - 1/2, in whole numbers over the denominator 2 * size.
+  // Nearest to n * k pixels, k the next whole factor at or above size / n, then linear down to
+  // `size`: window pixel i samples the scaled image at (i + 1/2) * n*k/size - 1/2, in whole
+  // numbers over the denominator 2 * size. Scaling down by less than 2 blends only where two
+  // screen pixels meet.
+  const int k = std::max(1, (size + n - 1) / n);
   const long scaled = static_cast<long>(n) * k, den = 2L * size;
   for (int i = 0; i < size; i++) {
     const long num = (2L * i + 1) * scaled - size;
@@ -32,12 +36,54 @@ std::vector<View::Tap> Taps(int n, int size, Scaling scaling) {
   return taps;
 }
 
+// p and q mixed by weight/256 of q, each colour byte (p * (256 - weight) + q * weight) / 256
+// rounded down. The pixels are opaque, and so is the mix.
 uint32_t Mix(uint32_t p, uint32_t q, uint32_t weight) {
-  if (weight == 0) return p;
   const uint32_t keep = 256 - weight;
   const uint32_t rb = ((p & 0xFF00FFu) * keep + (q & 0xFF00FFu) * weight) >> 8 & 0xFF00FFu;
   const uint32_t g = ((p & 0x00FF00u) * keep + (q & 0x00FF00u) * weight) >> 8 & 0x00FF00u;
   return 0xFF000000u | rb | g;
+}
+
+// The same for four pixels at once, in the compiler's portable vectors (SSE2 on x86-64, plain
+// code where there are none). Each 16-bit lane holds two bytes of a pixel, so a product fits
+// (255 * 256) and the x86 baseline's 16-bit multiply does the work.
+using Px4 = uint32_t __attribute__((vector_size(16)));
+using Lanes = uint16_t __attribute__((vector_size(16)));
+using Pairs2 = uint64_t __attribute__((vector_size(16)));
+
+Px4 Mix4(Px4 p, Px4 q, Lanes weight) {
+  const Lanes a = reinterpret_cast<Lanes>(p), b = reinterpret_cast<Lanes>(q);
+  const Lanes keep = 256 - weight;
+  const Lanes low = ((a & 0xFF) * keep + (b & 0xFF) * weight) >> 8;
+  const Lanes high = ((a >> 8) * keep + (b >> 8) * weight) & 0xFF00;
+  return reinterpret_cast<Px4>(low | high);
+}
+
+Px4 Load(const uint32_t* p) {
+  Px4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// Writes pixels i of [0, n) to dst: four at a time as four(i) gives them, the rest one at a
+// time by one(i).
+template <class Four, class One>
+void Write(uint32_t* dst, int n, Four four, One one) {
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const Px4 v = four(i);
+    std::memcpy(dst + i, &v, sizeof v);
+  }
+  for (; i < n; i++) dst[i] = one(i);
+}
+
+// dst = a and b mixed by one weight (not 0).
+void MixRow(const uint32_t* a, const uint32_t* b, uint32_t weight, uint32_t* dst, int n) {
+  const Lanes w = Lanes{} + static_cast<uint16_t>(weight);
+  Write(
+      dst, n, [&](int i) { return Mix4(Load(a + i), Load(b + i), w); },
+      [&](int i) { return Mix(a[i], b[i], weight); });
 }
 
 // The position of pixel i of `n` over `size` under point `at` (clamped), and back: the middle
@@ -72,8 +118,15 @@ void View::Layout(int ww, int wh, Scaling s) {
   colEnd = std::min(winW, x + w);
   cols = Taps(ScreenW, w, s);
   rows = Taps(ScreenH, h, s);
-  for (Line& l : lines) l.px.resize(static_cast<size_t>(colEnd - colFirst));
-  out.resize(static_cast<size_t>(colEnd - colFirst));
+  shownCols.clear();
+  shownWeights.clear();
+  for (int c = colFirst; c < colEnd; c++) {
+    const Tap& t = cols[c - x];
+    shownCols.push_back(t.at);
+    shownWeights.push_back(t.weight * 0x10001u);  // the weight in both lanes of a pixel
+  }
+  for (Line& l : lines) l.px.resize(shownCols.size());
+  out.resize(shownCols.size());
   Forget();
 }
 
@@ -104,21 +157,53 @@ const std::vector<uint32_t>& View::Scaled(int sy, const uint8_t* screen,
   recent ^= 1;  // the other line may be the first of the pair being blended
   Line& l = lines[recent];
   l.row = sy;
+  // The row's colours once, each beside its right neighbour (the last beside itself): a
+  // column's two taps are one load.
+  uint32_t pairs[ScreenW][2];
   const uint8_t* src = screen + sy * ScreenW;
-  for (int c = colFirst; c < colEnd; c++) {
-    const Tap& t = cols[c - x];
-    l.px[c - colFirst] = Mix(rgb[src[t.at]], t.weight ? rgb[src[t.at + 1]] : 0, t.weight);
+  for (int i = 0; i < ScreenW; i++) {
+    pairs[i][0] = rgb[src[i]];
+    pairs[i][1] = rgb[src[std::min(i + 1, ScreenW - 1)]];
   }
+  const uint16_t* at = shownCols.data();
+  const uint32_t* w = shownWeights.data();
+  auto two = [&](int i) {
+    uint64_t p;
+    std::memcpy(&p, pairs[at[i]], sizeof p);
+    return p;
+  };
+  Write(
+      l.px.data(), static_cast<int>(shownCols.size()),
+      [&](int i) {
+        const Px4 p01 = reinterpret_cast<Px4>(Pairs2{two(i), two(i + 1)});
+        const Px4 p23 = reinterpret_cast<Px4>(Pairs2{two(i + 2), two(i + 3)});
+        return Mix4(__builtin_shufflevector(p01, p23, 0, 2, 4, 6),
+                    __builtin_shufflevector(p01, p23, 1, 3, 5, 7),
+                    reinterpret_cast<Lanes>(Load(w + i)));
+      },
+      [&](int i) { return Mix(pairs[at[i]][0], pairs[at[i]][1], w[i] & 0xFFFF); });
   return l.px;
 }
 
-const uint32_t* View::Row(int r, const uint8_t* screen, const std::array<uint32_t, 256>& rgb) {
+const uint32_t* View::RowTo(int r, const uint8_t* screen, const std::array<uint32_t, 256>& rgb,
+                            uint32_t* blended) {
   const Tap& t = rows[r - y];
-  if (t.weight == 0) return Scaled(t.at, screen, rgb).data();
   const std::vector<uint32_t>& a = Scaled(t.at, screen, rgb);
+  if (t.weight == 0) return a.data();
   const std::vector<uint32_t>& b = Scaled(t.at + 1, screen, rgb);
-  for (size_t i = 0; i < out.size(); i++) out[i] = Mix(a[i], b[i], t.weight);
-  return out.data();
+  MixRow(a.data(), b.data(), t.weight, blended, static_cast<int>(a.size()));
+  return blended;
+}
+
+const uint32_t* View::Row(int r, const uint8_t* screen, const std::array<uint32_t, 256>& rgb) {
+  return RowTo(r, screen, rgb, out.data());
+}
+
+// A blended row is mixed straight into dst; a kept one is copied.
+void View::RowInto(int r, const uint8_t* screen, const std::array<uint32_t, 256>& rgb,
+                   uint32_t* dst) {
+  const uint32_t* p = RowTo(r, screen, rgb, dst);
+  if (p != dst) std::memcpy(dst, p, out.size() * sizeof *dst);
 }
 
 }  // namespace kyvo

@@ -87,7 +87,7 @@ std::string FormatWindowIni(const WindowSettings& s) {
   if (s.sized) o << "width=" << s.width << "\nheight=" << s.height << '\n';
   o << "maximized=" << (s.maximized ? "yes" : "no") << '\n';
   o << "fullscreen=" << (s.fullscreen ? "yes" : "no") << '\n';
-  o << "scaling=" << (s.scaling == Scaling::Fit ? "fit" : "whole") << '\n';
+  if (s.scaling) o << "scaling=" << (*s.scaling == Scaling::Fit ? "fit" : "whole") << '\n';
   return o.str();
 }
 

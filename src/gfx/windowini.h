@@ -13,7 +13,7 @@ struct WindowSettings {
   bool placed = false, sized = false;       // default: centred, the largest whole scale that fits
   int x = 0, y = 0, width = 0, height = 0;  // the window's inside when neither full nor maximised
   bool maximized = false, fullscreen = false;
-  Scaling scaling = Scaling::Whole;
+  std::optional<Scaling> scaling;  // none until the user chooses one (F12)
   bool operator==(const WindowSettings&) const = default;
 };
 

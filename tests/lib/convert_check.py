@@ -11,6 +11,9 @@ kyvo-convert, so a check compares kyvo-convert's output with another reader's vi
                                a picture in the colours of colours16.svp
   colours16 OUT.svp            16 distinct colours (greys at 0, 1, 8, 9, 10), the rest black
   make-big-png OUT W H         a PNG whose header claims W x H
+  make-png-bomb OUT W H        an RGBA PNG of W x H, every sample 0: a little zlib data for much
+  make-rle-bmp OUT W H         an RLE8 BMP of W x H whose data is only its end code
+  max-rss CMD...               runs CMD; prints its exit code and peak memory in KiB
   check-sheet PNG KYV SVP JSON BACKGROUND [TRANSPARENT]
   check-gpl GPL SVP            the small GPL reader: 256 colours, each the SVP's widened
   check-import KYV PICTURE GPL WxH MARGIN SPACING FIRST [TRANSPARENT]
@@ -191,6 +194,10 @@ def check_own(objs, picture, pal, gw, gh, clear, reduced):
         fail(f"entries not numbered as first used: {seen[:8]}...")
 
 
+def png_chunk(t, d):
+    return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d))
+
+
 def fail(msg):
     sys.exit("convert_check: " + msg)
 
@@ -235,11 +242,29 @@ def main(a):
         head = f"P7\nWIDTH {w}\nHEIGHT {h}\nDEPTH {depth}\nMAXVAL 255\nTUPLTYPE {tupl}\nENDHDR\n"
         open(a[1], "wb").write(head.encode() + b"".join(rows))
     elif cmd == "make-big-png":
-        def chunk(t, d):
-            return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d))
         ihdr = struct.pack(">IIBBBBB", int(a[2]), int(a[3]), 8, 0, 0, 0, 0)
-        png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", zlib.compress(b"\0" * 64)) + chunk(b"IEND", b"")
+        png = b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", ihdr) + png_chunk(b"IDAT", zlib.compress(b"\0" * 64)) + png_chunk(b"IEND", b"")
         open(a[1], "wb").write(png)
+    elif cmd == "make-png-bomb":
+        w, h = int(a[2]), int(a[3])
+        z, row, out = zlib.compressobj(9), b"\0" * (1 + 4 * w), []
+        for _ in range(h):
+            out.append(z.compress(row))
+        out.append(z.flush())
+        ihdr = struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)
+        open(a[1], "wb").write(b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", ihdr) +
+                               png_chunk(b"IDAT", b"".join(out)) + png_chunk(b"IEND", b""))
+    elif cmd == "make-rle-bmp":
+        w, h = int(a[2]), int(a[3])
+        info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 8, 1, 2, 2835, 2835, 256, 0)
+        table = bytes(v for i in range(256) for v in (i, i, i, 0))
+        data = b"\0\1"  # end of picture: every pixel 0
+        head = b"BM" + struct.pack("<IHHI", 14 + len(info) + len(table) + len(data), 0, 0, 14 + len(info) + len(table))
+        open(a[1], "wb").write(head + info + table + data)
+    elif cmd == "max-rss":
+        import resource
+        rc = subprocess.run(a[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
+        print(rc, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
     elif cmd == "check-sheet":
         png, objs, pal = a[1], read_kyv(a[2]), read_svp(a[3])
         meta = json.load(open(a[4]))

@@ -4,7 +4,8 @@
 # times 640 / width rounds down to px.
 
 # view_layout W H whole|fit: sets view_x view_y view_w view_h, view_k (the whole factor of
-# the picture's first, sharp scaling) and view_mask (convert arguments).
+# the picture's first, sharp scaling: the next one at or above its size) and view_mask
+# (convert arguments).
 view_layout() {
   local W=$1 H=$2 m
   if [[ $3 == fit ]]; then
@@ -15,7 +16,7 @@ view_layout() {
     ((m >= 1)) || m=1
     view_w=$((640 * m)) view_h=$((480 * m))
   fi
-  view_k=$((view_w / 640 < 1 ? 1 : view_w / 640))
+  view_k=$(((view_w + 639) / 640))
   view_x=$(((W - view_w) / 2)) view_y=$(((H - view_h) / 2))
   view_W=$W view_H=$H
   # The memory figure in the status bar is the real machine's: left out of every comparison.
@@ -97,11 +98,12 @@ view_shots() {
 }
 
 # view_expected WANT OUT: kyvo-play's 640 x 480 shot as the window should show it in the
-# current layout. Fit scaling is the sharp first scaling by view_k, then linear filtering.
+# current layout. Fit scaling is the sharp first scaling by view_k, then linear filtering down
+# (each window pixel sampled between the four nearest, as ImageMagick's interpolated resize).
 view_expected() {
   local scaled=(-sample "$((100 * view_k))%")
   ((view_w == 640 * view_k && view_h == 480 * view_k)) ||
-    scaled+=(-filter Triangle -resize "${view_w}x${view_h}!")
+    scaled+=(-interpolate Bilinear -interpolative-resize "${view_w}x${view_h}!")
   convert -size "${view_W}x${view_H}" xc:black \( "$1" "${scaled[@]}" \) \
     -geometry "+$view_x+$view_y" -composite "${view_mask[@]}" "$2"
 }

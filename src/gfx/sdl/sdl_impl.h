@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <deque>
+#include <string>
 
 #include "gfx/pacing.h"
 #include "gfx/sdl/sdl_machine.h"
@@ -30,8 +31,10 @@ struct SdlMachine::Impl {
   // Full screen where no window manager does it: the window itself covers its display.
   bool ownFullscreen = false;
   SDL_Rect beforeFull{};
-  // What the next start restores (the scaling always; its place and size only while normal).
+  // What the next start restores (the scaling once chosen; its place and size only while
+  // normal).
   WindowSettings kept;
+  Scaling scaling = Scaling::Whole;
 
   SDL_Surface* surf = nullptr;
   std::array<uint32_t, 256> rgb{};  // the DAC in XRGB8888
@@ -40,8 +43,11 @@ struct SdlMachine::Impl {
   std::array<uint8_t, 768> shownDac{};
   bool redrawAll = true, exposed = false;
 
+  std::string title;  // the window's, set only when it changes
+
   bool Create();
   void Destroy();
+  void Retitle();
   void Geometry();  // after a window event: the real size, the layout, the place to keep
   void Fit(int w, int h);
   void Present();
@@ -51,11 +57,34 @@ struct SdlMachine::Impl {
   bool HasMouse() const;
   void WarpToDriver();
 
+  // --- the mouse (sdl_pointer.cpp): states in screen pixels, queued as they came ---
+  struct Motion {
+    int x, y;
+    uint16_t buttons;
+  };
+  std::deque<Motion> motions;
+  int handX = -1, handY = -1;  // the pixel of the last state queued: under the OS pointer
+  uint16_t lastButtons = 0;    // the buttons of the last state queued
+  int atX = -1, atY = -1;      // the pixel of the state taken last: under the drawn pointer
+  uint32_t takenAt = 0;
+  bool xRead = false, buttonsRead = false;  // since the state was taken
+  bool clicked = false;                     // the state taken last pressed or released a button
+  bool pressSeen = true;
+  uint32_t pressSeenAt = 0;
+
+  void Queue(int x, int y, uint16_t buttons);
+  void Hand(int x, int y);
+  void Button(const SDL_MouseButtonEvent& b);
+  void LetGo();
+  void Follow();
+  void PutHand(int x, int y);
+  bool Held(uint32_t now, uint32_t* until = nullptr) const;
+  enum class Reading { X, Y, Buttons };
+  void Read(Reading r, uint32_t now);
+
   // --- input and pacing (sdl_machine.cpp) ---
   std::deque<uint8_t> keys;
   bool closeRequested = false;
-  int handX = -1, handY = -1;  // the screen pixel under the OS pointer, once known
-  QuickClick click;
   uint32_t lastPump = 0;
   bool news = false;  // an event changed what the program reads
   int freePolls = 0;  // polls left before one that brings nothing new may sleep
@@ -68,17 +97,14 @@ struct SdlMachine::Impl {
     if (Pending() && settled && frame.UntilFrame(now) == 0) Present();
   }
 
-  void Hand(int x, int y);
-  void Follow();
   void Key(const SDL_Keysym& k, bool repeat);
-  void Button(const SDL_MouseButtonEvent& b);
-  void ReleaseIfDue();
-  uint16_t ReadButtons();
   void Handle(const SDL_Event& e);
   void Drain();
   void Pump(uint32_t now);
-  void Service(bool waitingForKey);
-  void Sleep();
+  // Every read of the program: a mouse read, a key poll, or ReadKey waiting for a key.
+  enum class Poll { Mouse, Key, KeyWait };
+  uint32_t Service(Poll poll);  // gives the clock it read
+  void Sleep(bool readingMouse);
   void Delay(uint32_t ms);
 };
 

@@ -98,21 +98,6 @@ std::string DriversToTry() {
 
 }  // namespace
 
-// The OS pointer moved to window position (x, y): the driver follows when the screen pixel
-// under it changes (moves within one pixel keep a position the program set).
-void SdlMachine::Impl::Hand(int x, int y) {
-  const int px = view.ScreenX(x), py = view.ScreenY(y);
-  if (px == handX && py == handY) return;
-  handX = px, handY = py;
-  m.mouse.MoveToPixel(px, py);
-  news = true;
-}
-
-// After the program changed the range or speed: the driver position under the hand.
-void SdlMachine::Impl::Follow() {
-  if (handX >= 0 && HasMouse()) m.mouse.MoveToPixel(handX, handY);
-}
-
 void SdlMachine::Impl::Key(const SDL_Keysym& k, bool repeat) {
   if (k.scancode == SDL_SCANCODE_F11 || (k.scancode == SDL_SCANCODE_RETURN && (k.mod & KMOD_ALT))) {
     if (!repeat) ToggleFullscreen();
@@ -136,30 +121,6 @@ void SdlMachine::Impl::Key(const SDL_Keysym& k, bool repeat) {
     news = true;
     return;
   }
-}
-
-void SdlMachine::Impl::Button(const SDL_MouseButtonEvent& b) {
-  Hand(b.x, b.y);
-  const uint16_t bit = b.button == SDL_BUTTON_LEFT     ? 1
-                       : b.button == SDL_BUTTON_RIGHT  ? 2
-                       : b.button == SDL_BUTTON_MIDDLE ? 4
-                                                       : 0;
-  if (b.type == SDL_MOUSEBUTTONDOWN)
-    click.Press(m.mouse, bit);
-  else
-    click.Release(m.mouse, bit, Now());
-  news = true;
-}
-
-// A quick click's release, held back until the program has seen the press long enough.
-void SdlMachine::Impl::ReleaseIfDue() {
-  if (click.ReleaseIfDue(m.mouse, Now())) news = true;
-}
-
-uint16_t SdlMachine::Impl::ReadButtons() {
-  const uint16_t before = m.mouse.buttons, now = click.Read(m.mouse, Now());
-  if (now != before) news = true;
-  return now;
 }
 
 void SdlMachine::Impl::Handle(const SDL_Event& e) {
@@ -186,14 +147,8 @@ void SdlMachine::Impl::Handle(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested = news = true;
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED) exposed = true;
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) redrawAll = true;
-      // A release that happens elsewhere, or while the window is hidden, never arrives: no
-      // button stays held.
-      if ((e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-           e.window.event == SDL_WINDOWEVENT_HIDDEN) &&
-          m.mouse.buttons) {
-        click.LetGoAll(m.mouse);
-        news = true;
-      }
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN)
+        LetGo();
       Geometry();
       break;
     default:
@@ -216,7 +171,8 @@ void SdlMachine::Impl::Pump(uint32_t now) {
 // program's writes shown once it has settled, at most once a frame. After anything new the
 // program's loop gets a few passes; then a poll that brings nothing new, with the screen
 // settled, sleeps until the next event or the next timed moment.
-void SdlMachine::Impl::Service(bool waitingForKey) {
+uint32_t SdlMachine::Impl::Service(Poll poll) {
+  const bool waitingForKey = poll == Poll::KeyWait;
   const uint32_t now = Now();
   frame.TakeWrites(m, now);
   if (now != lastPump) Pump(now);
@@ -225,18 +181,27 @@ void SdlMachine::Impl::Service(bool waitingForKey) {
     freePolls = PassPolls;
   }
   if (Pending()) PresentIfDue(now, waitingForKey || frame.Settled(now));
-  if (waitingForKey || (freePolls == 0 && frame.quietPolls >= 2))
-    Sleep();
-  else if (freePolls > 0)
-    freePolls--;
+  if (waitingForKey || (freePolls == 0 && frame.quietPolls >= 2)) {
+    Sleep(poll == Poll::Mouse);
+    return Now();
+  }
+  if (freePolls > 0) freePolls--;
+  return now;
 }
 
-// The timed moments are a frame waiting to be shown, a quick click's release and the
-// program's own (WakeBy); with none of them, only an event ends the sleep.
-void SdlMachine::Impl::Sleep() {
-  SleepTimeout timeout{Now()};
+// The timed moments are a frame waiting to be shown, a quick click's release, the next queued
+// mouse state for a program reading the mouse and the program's own (WakeBy); with none of
+// them, only an event ends the sleep.
+void SdlMachine::Impl::Sleep(bool readingMouse) {
+  const uint32_t now = Now();
+  SleepTimeout timeout{now};
   if (Pending()) timeout.By(frame.lastPresent + frame.frameMs);
-  if (click.Waiting()) timeout.By(click.DueAt());
+  uint32_t released;
+  if (Held(now, &released)) {
+    if (pressSeen) timeout.By(released);
+  } else if (readingMouse && !motions.empty()) {
+    timeout.By(takenAt + 1);
+  }
   if (wakeSet) timeout.By(wakeAt);
   if (timeout.ms != 0) {
     SDL_Event e;
@@ -246,7 +211,6 @@ void SdlMachine::Impl::Sleep() {
     }
     lastPump = Now();
   }
-  ReleaseIfDue();  // here too: the loop that runs now may not read the buttons
   if (wakeSet && static_cast<int32_t>(Now() - wakeAt) >= 0) wakeSet = false;
   news = false;
   freePolls = PassPolls;
@@ -294,7 +258,9 @@ bool SdlMachine::OpenVideo() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  d.handX = d.handY = -1;
+  d.handX = d.handY = d.atX = d.atY = -1;
+  d.motions.clear();
+  d.lastButtons = mouse.buttons = 0;
   d.Present();
   return true;
 }
@@ -311,17 +277,16 @@ void SdlMachine::CloseVideo() {
 bool SdlMachine::MousePresent() { return true; }
 
 uint16_t SdlMachine::MouseX() {
-  if (impl->win) impl->Service(false);
+  if (impl->win) impl->Read(Impl::Reading::X, impl->Service(Impl::Poll::Mouse));
   return mouse.x;
 }
 uint16_t SdlMachine::MouseY() {
-  if (impl->win) impl->Service(false);
+  if (impl->win) impl->Read(Impl::Reading::Y, impl->Service(Impl::Poll::Mouse));
   return mouse.y;
 }
 uint16_t SdlMachine::MouseButtons() {
-  if (!impl->win) return mouse.buttons;
-  impl->Service(false);
-  return impl->ReadButtons();
+  if (impl->win) impl->Read(Impl::Reading::Buttons, impl->Service(Impl::Poll::Mouse));
+  return mouse.buttons;
 }
 
 void SdlMachine::MouseSetPos(uint16_t x, uint16_t y) {
@@ -343,14 +308,14 @@ void SdlMachine::MouseSetSpeed(uint16_t xs, uint16_t ys) {
 
 bool SdlMachine::KeyPressed() {
   if (!impl->win) return false;
-  impl->Service(false);
+  impl->Service(Impl::Poll::Key);
   return !impl->keys.empty();
 }
 
 uint8_t SdlMachine::ReadKey() {
   Impl& d = *impl;
   if (!d.win) return ConsoleKey();
-  while (d.keys.empty()) d.Service(true);
+  while (d.keys.empty()) d.Service(Impl::Poll::KeyWait);
   uint8_t k = d.keys.front();
   d.keys.pop_front();
   d.freePolls = PassPolls;  // a key taken is news to the program, as an event is
@@ -401,6 +366,8 @@ uint32_t SdlMachine::MaxAvail() {
     bytes = static_cast<unsigned long long>(si.freeram) * si.mem_unit;
   return static_cast<uint32_t>(std::min<unsigned long long>(bytes, 99999999));
 }
+
+void SdlMachine::DocumentChanged() { impl->Retitle(); }
 
 bool SdlMachine::TakeCloseRequest() {
   bool r = impl->closeRequested;

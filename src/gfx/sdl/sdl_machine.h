@@ -1,7 +1,8 @@
 // The SDL machine: a real window on the desktop. The 640 x 480 screen is shown scaled by a
-// whole factor or fitted to the window (F12), full screen with F11 or Alt+Enter; the OS
-// pointer's position maps absolutely onto the mouse driver, and a busy-polling program sleeps
-// in the input reads until an event or its next timed moment.
+// whole factor or fitted to the window (F12), full screen with F11 or Alt+Enter, titled with
+// the document; the OS pointer's positions map absolutely onto the mouse driver, each one
+// read in turn, and a busy-polling program sleeps in the input reads until an event or its
+// next timed moment.
 #pragma once
 #include <memory>
 
@@ -32,6 +33,7 @@ class SdlMachine : public Machine {
   void ClrScr() override;
   uint32_t MaxAvail() override;
   bool TakeCloseRequest() override;
+  void DocumentChanged() override;
 
  private:
   struct Impl;

@@ -46,7 +46,8 @@ bool SdlMachine::Impl::Create() {
   s.placed = s.placed && OnADisplay(s);
   const int x = s.placed ? s.x : static_cast<int>(SDL_WINDOWPOS_CENTERED);
   const int y = s.placed ? s.y : static_cast<int>(SDL_WINDOWPOS_CENTERED);
-  win = SDL_CreateWindow("KYVO", x, y, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+  title = m.Title();
+  win = SDL_CreateWindow(title.c_str(), x, y, w, h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
   if (!win) return false;
   SetKyvoIcon(win);
   SDL_SetWindowMinimumSize(win, ScreenW, ScreenH);
@@ -68,6 +69,10 @@ bool SdlMachine::Impl::Create() {
                             area.y + top + std::max(0, (area.h - top - h) / 2));
     }
   }
+  // Until the user chooses (F12), a window that starts with room for 2 x 2 squares or more
+  // shows them; a smaller one fits the screen to the window, so that maximised it fills it.
+  scaling =
+      s.scaling.value_or(std::min(w / ScreenW, h / ScreenH) >= 2 ? Scaling::Whole : Scaling::Fit);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_DisplayMode mode;
   if (SDL_GetCurrentDisplayMode(DisplayOf(win), &mode) == 0 && mode.refresh_rate > 0)
@@ -88,6 +93,12 @@ void SdlMachine::Impl::Destroy() {
   win = nullptr;
   surf = nullptr;
   ownFullscreen = false;
+}
+
+void SdlMachine::Impl::Retitle() {
+  if (!win || m.Title() == title) return;
+  title = m.Title();
+  SDL_SetWindowTitle(win, title.c_str());
 }
 
 bool SdlMachine::Impl::Full() const {
@@ -115,14 +126,15 @@ void SdlMachine::Impl::Geometry() {
 
 void SdlMachine::Impl::Fit(int w, int h) {
   const bool laidOut = !view.ColumnTaps().empty();
-  if (laidOut && w == view.winW && h == view.winH && kept.scaling == view.scaling) return;
-  view.Layout(w, h, kept.scaling);
+  if (laidOut && w == view.winW && h == view.winH && scaling == view.scaling) return;
+  view.Layout(w, h, scaling);
   redrawAll = true;
   WarpToDriver();  // the hidden OS pointer goes back under the drawn one
 }
 
 void SdlMachine::Impl::ToggleScaling() {
-  kept.scaling = kept.scaling == Scaling::Whole ? Scaling::Fit : Scaling::Whole;
+  scaling = scaling == Scaling::Whole ? Scaling::Fit : Scaling::Whole;
+  kept.scaling = scaling;  // chosen: kept from now on
   Fit(view.winW, view.winH);
 }
 
@@ -135,6 +147,8 @@ void SdlMachine::Impl::ToggleFullscreen() {
     SDL_SetWindowSize(win, beforeFull.w, beforeFull.h);
   } else if (SDL_GetWindowFlags(win) & SDL_WINDOW_FULLSCREEN) {
     SDL_SetWindowFullscreen(win, 0);
+    // SDL leaves full screen to a normal window: a maximised one is maximised again.
+    if (kept.maximized) SDL_MaximizeWindow(win);
   } else if (CanGoFullscreen(win)) {
     SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP);
   } else {
@@ -154,9 +168,10 @@ void SdlMachine::Impl::ToggleFullscreen() {
 void SdlMachine::Impl::WarpToDriver() {
   // Only a pointer already inside a focused window is moved: never one on its way elsewhere.
   if (!HasMouse() || SDL_GetKeyboardFocus() != win) return;
-  handX = std::clamp(m.mouse.PixelX(), 0, ScreenW - 1);
-  handY = std::clamp(m.mouse.PixelY(), 0, ScreenH - 1);
-  SDL_WarpMouseInWindow(win, view.WindowX(handX), view.WindowY(handY));
+  const int x = std::clamp(m.mouse.PixelX(), 0, ScreenW - 1);
+  const int y = std::clamp(m.mouse.PixelY(), 0, ScreenH - 1);
+  PutHand(x, y);
+  SDL_WarpMouseInWindow(win, view.WindowX(x), view.WindowY(y));
 }
 
 void SdlMachine::Impl::Present() {
@@ -198,10 +213,15 @@ void SdlMachine::Impl::Present() {
   const int n = view.colEnd - view.colFirst, bpp = s->format->BytesPerPixel;
   view.Forget();
   if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+  // The rows are drawn straight into a surface of the scaler's own format (X11's usual one).
+  const bool direct = s->format->format == SDL_PIXELFORMAT_XRGB8888;
   for (int r = r0; r <= r1; r++) {
     auto* dst = static_cast<uint8_t*>(s->pixels) + r * s->pitch + view.colFirst * bpp;
-    SDL_ConvertPixels(n, 1, SDL_PIXELFORMAT_XRGB8888, view.Row(r, m.screen.data(), rgb), n * 4,
-                      s->format->format, dst, s->pitch);
+    if (direct)
+      view.RowInto(r, m.screen.data(), rgb, reinterpret_cast<uint32_t*>(dst));
+    else
+      SDL_ConvertPixels(n, 1, SDL_PIXELFORMAT_XRGB8888, view.Row(r, m.screen.data(), rgb), n * 4,
+                        s->format->format, dst, s->pitch);
   }
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
   if (redrawAll || exposed) {

@@ -72,8 +72,8 @@ EM_JS(void, PageCanvasRect, (double* r), {
 EM_JS(void, PageVideo, (int open), { Module.kyvo.video(!!open); });
 EM_JS(void, PageConsole, (const char* line), { Module.kyvo.consoleLine(UTF8ToString(line)); });
 EM_JS(void, PageClearConsole, (), { Module.kyvo.clearConsole(); });
-EM_JS(void, PageTitle, (const char* file, int modified), {
-  Module.kyvo.documentChanged(UTF8ToString(file), !!modified);
+EM_JS(void, PageTitle, (const char* title, int modified), {
+  Module.kyvo.documentChanged(UTF8ToString(title), !!modified);
 });
 // Files written since the last call (the page watches its file system's writes).
 EM_JS(int, PageFilesChanged, (), { return Module.kyvo.filesChanged() ? 1 : 0; });
@@ -442,6 +442,6 @@ uint32_t WebMachine::MaxAvail() {
   return static_cast<uint32_t>(std::min<size_t>(room + static_cast<size_t>(mi.fordblks), 99999999));
 }
 
-void WebMachine::DocumentChanged() { PageTitle(document.c_str(), documentModified); }
+void WebMachine::DocumentChanged() { PageTitle(Title().c_str(), documentModified); }
 
 }  // namespace kyvo
