@@ -8,6 +8,7 @@
 #include <deque>
 #include <string>
 
+#include "gfx/pacing.h"
 #include "gfx/sdl/sdl_machine.h"
 #include "gfx/view.h"
 #include "gfx/windowini.h"
@@ -41,7 +42,6 @@ struct SdlMachine::Impl {
   std::array<uint8_t, ScreenW * ScreenH> shown{};
   std::array<uint8_t, 768> shownDac{};
   bool redrawAll = true, exposed = false;
-  uint32_t frameMs = 16, lastPresent = 0;
 
   std::string title;  // the window's, set only when it changes
 
@@ -91,22 +91,10 @@ struct SdlMachine::Impl {
   bool wakeSet = false;
   uint32_t wakeAt = 0;  // the program's next timed moment
 
-  // Screen writes are taken at each poll: a frame is shown once the program has settled (two
-  // polls in a row without a write, so never between hiding and redrawing the pointer), or
-  // when a change has waited a whole frame.
-  bool unpresented = false;
-  int quietPolls = 0;
-  uint32_t pendingSince = 0;
-  // The clock is read once a poll and handed down: the polls run millions of times a second.
-  void TakeWrites(uint32_t now);
-  bool Pending() const { return unpresented || exposed || redrawAll; }
-  bool Settled(uint32_t now) const { return quietPolls >= 2 || now - pendingSince >= frameMs; }
-  uint32_t UntilFrame(uint32_t now) const {
-    const uint32_t since = now - lastPresent;
-    return since >= frameMs ? 0 : frameMs - since;
-  }
+  FramePacing frame;
+  bool Pending() const { return frame.unpresented || exposed || redrawAll; }
   void PresentIfDue(uint32_t now, bool settled) {
-    if (Pending() && settled && UntilFrame(now) == 0) Present();
+    if (Pending() && settled && frame.UntilFrame(now) == 0) Present();
   }
 
   void Key(const SDL_Keysym& k, bool repeat);

@@ -16,10 +16,6 @@
 namespace kyvo {
 namespace {
 
-// Polls let through after anything new before one that brings nothing new sleeps: a few passes
-// of any of the program's loops, to see the change whole and draw what follows from it.
-constexpr int PassPolls = 32;
-
 // Keys that have no text: plain control codes, or 0 followed by the PC scan code. The keypad
 // ones count only with Num Lock off (with it on they arrive as text).
 struct KeyCode {
@@ -102,17 +98,6 @@ std::string DriversToTry() {
 
 }  // namespace
 
-void SdlMachine::Impl::TakeWrites(uint32_t now) {
-  if (!m.dirty) {
-    quietPolls++;
-    return;
-  }
-  m.dirty = false;
-  if (!unpresented) pendingSince = now;
-  unpresented = true;
-  quietPolls = 0;
-}
-
 void SdlMachine::Impl::Key(const SDL_Keysym& k, bool repeat) {
   if (k.scancode == SDL_SCANCODE_F11 || (k.scancode == SDL_SCANCODE_RETURN && (k.mod & KMOD_ALT))) {
     if (!repeat) ToggleFullscreen();
@@ -189,14 +174,14 @@ void SdlMachine::Impl::Pump(uint32_t now) {
 uint32_t SdlMachine::Impl::Service(Poll poll) {
   const bool waitingForKey = poll == Poll::KeyWait;
   const uint32_t now = Now();
-  TakeWrites(now);
+  frame.TakeWrites(m, now);
   if (now != lastPump) Pump(now);
   if (news) {
     news = false;
     freePolls = PassPolls;
   }
-  if (Pending()) PresentIfDue(now, waitingForKey || Settled(now));
-  if (waitingForKey || (freePolls == 0 && quietPolls >= 2)) {
+  if (Pending()) PresentIfDue(now, waitingForKey || frame.Settled(now));
+  if (waitingForKey || (freePolls == 0 && frame.quietPolls >= 2)) {
     Sleep(poll == Poll::Mouse);
     return Now();
   }
@@ -209,22 +194,18 @@ uint32_t SdlMachine::Impl::Service(Poll poll) {
 // them, only an event ends the sleep.
 void SdlMachine::Impl::Sleep(bool readingMouse) {
   const uint32_t now = Now();
-  int timeout = -1;
-  auto by = [&](uint32_t at) {
-    const int d = std::max(0, static_cast<int32_t>(at - now));
-    timeout = timeout < 0 ? d : std::min(timeout, d);
-  };
-  if (Pending()) by(lastPresent + frameMs);
+  SleepTimeout timeout{now};
+  if (Pending()) timeout.By(frame.lastPresent + frame.frameMs);
   uint32_t released;
   if (Held(now, &released)) {
-    if (pressSeen) by(released);
+    if (pressSeen) timeout.By(released);
   } else if (readingMouse && !motions.empty()) {
-    by(takenAt + 1);
+    timeout.By(takenAt + 1);
   }
-  if (wakeSet) by(wakeAt);
-  if (timeout != 0) {
+  if (wakeSet) timeout.By(wakeAt);
+  if (timeout.ms != 0) {
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, timeout)) {  // pumps, then sleeps
+    if (SDL_WaitEventTimeout(&e, timeout.ms)) {  // pumps, then sleeps
       Handle(e);
       Drain();
     }
@@ -241,12 +222,12 @@ void SdlMachine::Impl::Delay(uint32_t ms) {
   for (;;) {
     uint32_t now = Now();
     if (now != lastPump) Pump(now);
-    TakeWrites(now);
+    frame.TakeWrites(m, now);
     PresentIfDue(now, true);  // a delay is a moment the program means to be seen
     now = Now();
     if (static_cast<int32_t>(end - now) <= 0) break;
     uint32_t wait = end - now;
-    if (Pending()) wait = std::max<uint32_t>(1, std::min(wait, UntilFrame(now)));
+    if (Pending()) wait = std::max<uint32_t>(1, std::min(wait, frame.UntilFrame(now)));
     SDL_Delay(wait);
   }
   freePolls = PassPolls;  // time has passed: the program's next polls see what it brought

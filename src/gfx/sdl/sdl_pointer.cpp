@@ -8,9 +8,6 @@
 namespace kyvo {
 namespace {
 
-// A polling program sees only the state at its reads: a press whose release comes at once (a
-// touchpad tap, a synthetic click) stays down until this long after the program first saw it.
-constexpr uint32_t MinPressMs = 30;
 // Far more than a mouse reports while the program is busy elsewhere (a fade, a file); past it
 // a move replaces the one before instead of queuing.
 constexpr size_t MaxQueued = 4096;

@@ -76,7 +76,7 @@ bool SdlMachine::Impl::Create() {
   SDL_ShowCursor(SDL_DISABLE);
   SDL_DisplayMode mode;
   if (SDL_GetCurrentDisplayMode(DisplayOf(win), &mode) == 0 && mode.refresh_rate > 0)
-    frameMs = static_cast<uint32_t>(std::max(1, 1000 / mode.refresh_rate));
+    frame.frameMs = static_cast<uint32_t>(std::max(1, 1000 / mode.refresh_rate));
 
   kept = s;
   surf = nullptr;
@@ -175,10 +175,10 @@ void SdlMachine::Impl::WarpToDriver() {
 }
 
 void SdlMachine::Impl::Present() {
-  m.dirty = unpresented = false;
+  m.dirty = frame.unpresented = false;
   SDL_Surface* s = SDL_GetWindowSurface(win);
   if (!s) {
-    lastPresent = Now();  // tried again a frame later, not at once
+    frame.lastPresent = Now();  // tried again a frame later, not at once
     return;
   }
   if (s != surf) {
@@ -194,7 +194,7 @@ void SdlMachine::Impl::Present() {
   if (!dacChanged) {
     while (y0 < ScreenH && same(y0)) y0++;
     if (y0 == ScreenH) {  // nothing to show: the frame is not used up
-      if (exposed) SDL_UpdateWindowSurface(win), lastPresent = Now();
+      if (exposed) SDL_UpdateWindowSurface(win), frame.lastPresent = Now();
       exposed = false;
       return;
     }
@@ -231,7 +231,7 @@ void SdlMachine::Impl::Present() {
     SDL_UpdateWindowSurfaceRects(win, &rows, 1);
   }
   redrawAll = exposed = false;
-  lastPresent = Now();
+  frame.lastPresent = Now();
 }
 
 }  // namespace kyvo
