@@ -15,6 +15,9 @@ constexpr int PassPolls = 32;
 // touchpad tap, a synthetic click) stays down until this long after the program first saw it.
 constexpr uint32_t MinPressMs = 30;
 
+// Every read of the program: a mouse read, a key poll, or ReadKey waiting for a key.
+enum class Poll { Mouse, Key, KeyWait };
+
 // The buttons as the program reads them, a quick click's release held back.
 struct QuickClick {
   uint16_t releaseLater = 0;  // buttons let go before the program saw them long enough
