@@ -119,6 +119,35 @@ try {
     expect(share < 1, `${share.toFixed(2)} % of a core`);
   });
 
+  // The mouse reports many positions a frame, which the browser hands over in one event: the
+  // program still sees each of them.
+  await test("a fast stroke paints every cell that kyvo-play's drag of the same line paints",
+             async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({ width: 1000, height: 760 });
+    const dir = path.join(work, 'stroke');
+    fs.mkdirSync(dir);
+    const steps = [...firstStart, 'click 320 150', 'click 52 373', 'click 120 373 right',
+                   'stroke 245 115 395 265', 'stroke 385 235 245 235 right',  // cell by cell
+                   'move 60 400', 'check stroke'];
+    play(kyvoPlay, dir, playScript([driver, ...steps]));
+    await page.goto(server.url);
+    await started(page);
+    await page.evaluate(() => {
+      window.moves = { events: 0, positions: 0 };
+      addEventListener('pointermove', (e) => {
+        moves.events++;
+        moves.positions += Math.max(1, e.getCoalescedEvents().length);
+      }, true);
+    });
+    await run(page, dir, steps, []);
+    const { events, positions } = await page.evaluate(() => moves);
+    console.log(`     (${positions} positions in ${events} events)`);
+    expect(positions > events, 'the browser handed over every position alone');
+    await context.close();
+  });
+
   const page = await browser.newPage();
   page.on('dialog', (d) => d.accept());
   await page.setViewport({ width: 1000, height: 760 });
