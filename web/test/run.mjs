@@ -230,8 +230,9 @@ try {
     fs.copyFileSync(fixture, path.join(sel, 'WALKER.KYV'));
     fs.copyFileSync(fixture, path.join(sel, stored));
     fs.copyFileSync(path.join(nat, 'SPRITE.KYV'), path.join(sel, 'SPRITE.KYV'));  // saved before
-    // The folder's path and the drives' labels are the machine's own: left out of the comparison.
-    const steps = ['click 320 150', 'key l', 'check selector 205,120,395,161',
+    // The folder's path is the machine's own: left out of the comparison. The drives are on a
+    // local disk in the page as in the native run.
+    const steps = ['click 320 150', 'key l', 'check selector 205,120,395,135',
                    'click 240 183', 'check loaded'];  // WALKER.KYV
     play(kyvoPlay, sel, playScript([driver, ...firstStart, ...steps]), ['--env', `HOME=${sel}`]);
     await act(page, 'move 200 150');
