@@ -1,5 +1,5 @@
 // The pacing shared by the machines that sleep in the program's input reads (the window and the
-// page): the quick-click rule, when the program's screen writes are shown, and how long a poll
+// page): the quick-click time, when the program's screen writes are shown, and how long a poll
 // that brings nothing new may sleep.
 #pragma once
 #include <cstdint>
@@ -15,20 +15,8 @@ constexpr int PassPolls = 32;
 // touchpad tap, a synthetic click) stays down until this long after the program first saw it.
 constexpr uint32_t MinPressMs = 30;
 
-// The buttons as the program reads them, a quick click's release held back.
-struct QuickClick {
-  uint16_t releaseLater = 0;  // buttons let go before the program saw them long enough
-  bool pressSeen = true;
-  uint32_t pressSeenAt = 0;
-
-  void Press(MouseDriver& mouse, uint16_t bit);
-  void Release(MouseDriver& mouse, uint16_t bit, uint32_t now);
-  bool ReleaseIfDue(MouseDriver& mouse, uint32_t now);  // true when a button was let go
-  uint16_t Read(MouseDriver& mouse, uint32_t now);      // a read of the buttons by the program
-  void LetGoAll(MouseDriver& mouse) { mouse.buttons = releaseLater = 0; }
-  bool Waiting() const { return releaseLater && pressSeen; }
-  uint32_t DueAt() const { return pressSeenAt + MinPressMs; }
-};
+// Every read of the program: a mouse read, a key poll, or ReadKey waiting for a key.
+enum class Poll { Mouse, Key, KeyWait };
 
 // Screen writes are taken at each poll: a frame is shown once the program has settled (two polls
 // in a row without a write, so never between hiding and redrawing the pointer), or when a change

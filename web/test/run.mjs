@@ -119,6 +119,35 @@ try {
     expect(share < 1, `${share.toFixed(2)} % of a core`);
   });
 
+  // The mouse reports many positions a frame, which the browser hands over in one event: the
+  // program still sees each of them.
+  await test("a fast stroke paints every cell that kyvo-play's drag of the same line paints",
+             async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport({ width: 1000, height: 760 });
+    const dir = path.join(work, 'stroke');
+    fs.mkdirSync(dir);
+    const steps = [...firstStart, 'click 320 150', 'click 52 373', 'click 120 373 right',
+                   'stroke 245 115 395 265', 'stroke 385 235 245 235 right',  // cell by cell
+                   'move 60 400', 'check stroke'];
+    play(kyvoPlay, dir, playScript([driver, ...steps]));
+    await page.goto(server.url);
+    await started(page);
+    await page.evaluate(() => {
+      window.moves = { events: 0, positions: 0 };
+      addEventListener('pointermove', (e) => {
+        moves.events++;
+        moves.positions += Math.max(1, e.getCoalescedEvents().length);
+      }, true);
+    });
+    await run(page, dir, steps, []);
+    const { events, positions } = await page.evaluate(() => moves);
+    console.log(`     (${positions} positions in ${events} events)`);
+    expect(positions > events, 'the browser handed over every position alone');
+    await context.close();
+  });
+
   const page = await browser.newPage();
   page.on('dialog', (d) => d.accept());
   await page.setViewport({ width: 1000, height: 760 });
@@ -201,8 +230,9 @@ try {
     fs.copyFileSync(fixture, path.join(sel, 'WALKER.KYV'));
     fs.copyFileSync(fixture, path.join(sel, stored));
     fs.copyFileSync(path.join(nat, 'SPRITE.KYV'), path.join(sel, 'SPRITE.KYV'));  // saved before
-    // The folder's path and the drives' labels are the machine's own: left out of the comparison.
-    const steps = ['click 320 150', 'key l', 'check selector 205,120,395,161',
+    // The folder's path is the machine's own: left out of the comparison. The drives are on a
+    // local disk in the page as in the native run.
+    const steps = ['click 320 150', 'key l', 'check selector 205,120,395,135',
                    'click 240 183', 'check loaded'];  // WALKER.KYV
     play(kyvoPlay, sel, playScript([driver, ...firstStart, ...steps]), ['--env', `HOME=${sel}`]);
     await act(page, 'move 200 150');

@@ -18,8 +18,10 @@ export async function settle(page, quietMs = 60, limitMs = 5000) {
   }, { polling: 10, timeout: limitMs }, quietMs);
 }
 
-// The middle of the whole page pixels that show screen pixel (x, y), as a mouse gives them.
-export async function at(page, x, y) {
+// The middle of the whole page pixels that show screen pixel (x, y), as a mouse gives them;
+// `places` gives the function of (x, y) for the canvas where it is now.
+export async function at(page, x, y) { return (await places(page))(x, y); }
+export async function places(page) {
   const r = await page.$eval('#screen', (c) => {
     const b = c.getBoundingClientRect();
     return { left: b.left, top: b.top, w: b.width, h: b.height };
@@ -28,7 +30,7 @@ export async function at(page, x, y) {
     const lo = Math.ceil((i * size) / n), hi = Math.ceil(((i + 1) * size) / n) - 1;
     return Math.floor((lo + Math.max(lo, hi)) / 2) + 0.5;
   };
-  return [r.left + mid(x, 640, r.w), r.top + mid(y, 480, r.h)];
+  return (x, y) => [r.left + mid(x, 640, r.w), r.top + mid(y, 480, r.h)];
 }
 
 // One step in the browser; `check` steps are left to the caller.
@@ -36,7 +38,8 @@ export async function act(page, line) {
   const [verb, ...a] = line.trim().split(/\s+/);
   const n = a.map(Number);
   const button = a.includes('right') ? 'right' : 'left';
-  const move = async (x, y) => page.mouse.move(...(await at(page, x, y)));
+  const point = await places(page);
+  const move = (x, y) => page.mouse.move(...point(x, y));
   switch (verb) {
     case 'move':
       await move(n[0], n[1]);
@@ -48,19 +51,29 @@ export async function act(page, line) {
       await pause(20);
       await page.mouse.up({ button });
       break;
-    case 'drag': {
-      // A pixel at a time, every position seen by the program. With a button held it draws
-      // on every pass and never rests, but lets the page in every few milliseconds.
+    case 'drag':
+    case 'stroke': {
+      // A pixel at a time. A drag leaves the program time for each position, as a slow hand
+      // does (with a button held it draws on every pass and never rests, but lets the page in
+      // every few milliseconds); a stroke sends them as fast as the browser takes them, many to
+      // a frame, which the browser hands over together.
       await move(n[0], n[1]);
       await settle(page);
       await page.mouse.down({ button });
       await pause(50);
       const steps = Math.max(Math.abs(n[2] - n[0]), Math.abs(n[3] - n[1]));
+      const moves = [];
       for (let i = 1; i <= steps; i++) {
-        await move(Math.round(n[0] + ((n[2] - n[0]) * i) / steps),
-                   Math.round(n[1] + ((n[3] - n[1]) * i) / steps));
-        await pause(12);
+        const x = Math.round(n[0] + ((n[2] - n[0]) * i) / steps);
+        const y = Math.round(n[1] + ((n[3] - n[1]) * i) / steps);
+        if (verb == 'stroke') {
+          moves.push(move(x, y));  // sent at once, in order
+        } else {
+          await move(x, y);
+          await pause(12);
+        }
       }
+      await Promise.all(moves);
       await pause(50);
       await page.mouse.up({ button });
       break;
@@ -83,11 +96,12 @@ export async function act(page, line) {
   await settle(page);
 }
 
-// The steps as kyvo-play's script: each `check NAME` becomes a dump of the screen.
+// The steps as kyvo-play's script: each `check NAME` becomes a dump of the screen, a stroke
+// kyvo-play's drag of the same line.
 export function playScript(steps) {
   return steps.map((s) => {
     const [verb, name] = s.trim().split(/\s+/);
-    return verb == 'check' ? `wait\ndump ${name}.raw` : s;
+    return verb == 'check' ? `wait\ndump ${name}.raw` : s.replace(/^\s*stroke\b/, 'drag');
   }).join('\n') + '\n';
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "gfx/pacing.h"
+#include "gfx/pointerqueue.h"
 #include "gfx/sdl/sdl_machine.h"
 #include "gfx/view.h"
 #include "gfx/windowini.h"
@@ -57,30 +58,16 @@ struct SdlMachine::Impl {
   bool HasMouse() const;
   void WarpToDriver();
 
-  // --- the mouse (sdl_pointer.cpp): states in screen pixels, queued as they came ---
-  struct Motion {
-    int x, y;
-    uint16_t buttons;
-  };
-  std::deque<Motion> motions;
-  int handX = -1, handY = -1;  // the pixel of the last state queued: under the OS pointer
-  uint16_t lastButtons = 0;    // the buttons of the last state queued
-  int atX = -1, atY = -1;      // the pixel of the state taken last: under the drawn pointer
-  uint32_t takenAt = 0;
-  bool xRead = false, buttonsRead = false;  // since the state was taken
-  bool clicked = false;                     // the state taken last pressed or released a button
-  bool pressSeen = true;
-  uint32_t pressSeenAt = 0;
-
-  void Queue(int x, int y, uint16_t buttons);
-  void Hand(int x, int y);
+  // --- the mouse: the OS pointer's states, queued as they came ---
+  PointerQueue pointer{m.mouse};
   void Button(const SDL_MouseButtonEvent& b);
-  void LetGo();
-  void Follow();
-  void PutHand(int x, int y);
-  bool Held(uint32_t now, uint32_t* until = nullptr) const;
-  enum class Reading { X, Y, Buttons };
-  void Read(Reading r, uint32_t now);
+  void Follow() {
+    if (HasMouse()) pointer.Follow();
+  }
+  void Read(PointerQueue::Reading r) {
+    const uint32_t now = Service(Poll::Mouse);
+    news |= pointer.Read(r, now);
+  }
 
   // --- input and pacing (sdl_machine.cpp) ---
   std::deque<uint8_t> keys;
@@ -101,8 +88,6 @@ struct SdlMachine::Impl {
   void Handle(const SDL_Event& e);
   void Drain();
   void Pump(uint32_t now);
-  // Every read of the program: a mouse read, a key poll, or ReadKey waiting for a key.
-  enum class Poll { Mouse, Key, KeyWait };
   uint32_t Service(Poll poll);  // gives the clock it read
   void Sleep(bool readingMouse);
   void Delay(uint32_t ms);

@@ -123,13 +123,24 @@ void SdlMachine::Impl::Key(const SDL_Keysym& k, bool repeat) {
   }
 }
 
+void SdlMachine::Impl::Button(const SDL_MouseButtonEvent& b) {
+  const uint16_t bit = b.button == SDL_BUTTON_LEFT     ? 1
+                       : b.button == SDL_BUTTON_RIGHT  ? 2
+                       : b.button == SDL_BUTTON_MIDDLE ? 4
+                                                       : 0;
+  const uint16_t held = pointer.HandButtons();
+  const uint16_t buttons =
+      b.type == SDL_MOUSEBUTTONDOWN ? held | bit : held & static_cast<uint16_t>(~bit);
+  news |= pointer.Buttons(view.ScreenX(b.x), view.ScreenY(b.y), buttons);
+}
+
 void SdlMachine::Impl::Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
       closeRequested = news = true;
       break;
     case SDL_MOUSEMOTION:
-      Hand(e.motion.x, e.motion.y);
+      news |= pointer.Move(view.ScreenX(e.motion.x), view.ScreenY(e.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -147,8 +158,9 @@ void SdlMachine::Impl::Handle(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested = news = true;
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED) exposed = true;
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) redrawAll = true;
+      // A release that happens elsewhere, or while the window is hidden, never arrives.
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN)
-        LetGo();
+        news |= pointer.LetGo();
       Geometry();
       break;
     default:
@@ -196,12 +208,7 @@ void SdlMachine::Impl::Sleep(bool readingMouse) {
   const uint32_t now = Now();
   SleepTimeout timeout{now};
   if (Pending()) timeout.By(frame.lastPresent + frame.frameMs);
-  uint32_t released;
-  if (Held(now, &released)) {
-    if (pressSeen) timeout.By(released);
-  } else if (readingMouse && !motions.empty()) {
-    timeout.By(takenAt + 1);
-  }
+  if (uint32_t at; pointer.NextAt(now, readingMouse, at)) timeout.By(at);
   if (wakeSet) timeout.By(wakeAt);
   if (timeout.ms != 0) {
     SDL_Event e;
@@ -258,9 +265,7 @@ bool SdlMachine::OpenVideo() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  d.handX = d.handY = d.atX = d.atY = -1;
-  d.motions.clear();
-  d.lastButtons = mouse.buttons = 0;
+  d.pointer.Clear();
   d.Present();
   return true;
 }
@@ -277,15 +282,15 @@ void SdlMachine::CloseVideo() {
 bool SdlMachine::MousePresent() { return true; }
 
 uint16_t SdlMachine::MouseX() {
-  if (impl->win) impl->Read(Impl::Reading::X, impl->Service(Impl::Poll::Mouse));
+  if (impl->win) impl->Read(PointerQueue::Reading::X);
   return mouse.x;
 }
 uint16_t SdlMachine::MouseY() {
-  if (impl->win) impl->Read(Impl::Reading::Y, impl->Service(Impl::Poll::Mouse));
+  if (impl->win) impl->Read(PointerQueue::Reading::Y);
   return mouse.y;
 }
 uint16_t SdlMachine::MouseButtons() {
-  if (impl->win) impl->Read(Impl::Reading::Buttons, impl->Service(Impl::Poll::Mouse));
+  if (impl->win) impl->Read(PointerQueue::Reading::Buttons);
   return mouse.buttons;
 }
 
@@ -308,14 +313,14 @@ void SdlMachine::MouseSetSpeed(uint16_t xs, uint16_t ys) {
 
 bool SdlMachine::KeyPressed() {
   if (!impl->win) return false;
-  impl->Service(Impl::Poll::Key);
+  impl->Service(Poll::Key);
   return !impl->keys.empty();
 }
 
 uint8_t SdlMachine::ReadKey() {
   Impl& d = *impl;
   if (!d.win) return ConsoleKey();
-  while (d.keys.empty()) d.Service(Impl::Poll::KeyWait);
+  while (d.keys.empty()) d.Service(Poll::KeyWait);
   uint8_t k = d.keys.front();
   d.keys.pop_front();
   d.freePolls = PassPolls;  // a key taken is news to the program, as an event is

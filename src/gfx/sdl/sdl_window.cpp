@@ -170,7 +170,7 @@ void SdlMachine::Impl::WarpToDriver() {
   if (!HasMouse() || SDL_GetKeyboardFocus() != win) return;
   const int x = std::clamp(m.mouse.PixelX(), 0, ScreenW - 1);
   const int y = std::clamp(m.mouse.PixelY(), 0, ScreenH - 1);
-  PutHand(x, y);
+  pointer.Put(x, y);
   SDL_WarpMouseInWindow(win, view.WindowX(x), view.WindowY(y));
 }
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 
 #include <cerrno>
 #include <map>
@@ -51,5 +52,18 @@ extern "C" int flock(int fd, int op) {
     }
   }
   held[file] = fd;
+  return 0;
+}
+
+// The runtime's statfs answers fixed figures and no file system's type, for any path. The
+// page's folders are the browser's storage, kept on the user's own disk: the file selector
+// labels them as it labels a local hard disk.
+extern "C" int statfs(const char* path, struct statfs* fs) {
+  struct stat st;
+  if (stat(path, &st) != 0) return -1;
+  *fs = {};
+  fs->f_type = 0xEF53;  // ext4's
+  fs->f_bsize = 4096;
+  fs->f_namelen = 255;
   return 0;
 }

@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstring>
 #include <deque>
 
 #include "gfx/pacing.h"
 #include "gfx/png.h"
+#include "gfx/pointerqueue.h"
 #include "gfx/view.h"
 
 namespace kyvo {
@@ -69,6 +71,22 @@ EM_JS(void, PageCanvasRect, (double* r), {
   HEAPF64.set([b.left, b.top, b.width, b.height], r >> 3);
 });
 
+// Every position of the page's pointer reaches the machine, also those the browser coalesced
+// into one event; a finger's moves are not the mouse's. Listening again replaces the listener;
+// a null machine only stops it.
+EM_JS(void, PageListenMoves, (void* machine), {
+  const k = Module.kyvo;
+  if (k.moves) removeEventListener('pointermove', k.moves, true);
+  k.moves = null;
+  if (!machine) return;
+  k.moves = (e) => {
+    if (e.pointerType == 'touch') return;
+    const all = e.getCoalescedEvents ? e.getCoalescedEvents() : [];
+    for (const p of all.length ? all : [e]) Module._KyvoPointerMoved(machine, p.clientX, p.clientY);
+  };
+  addEventListener('pointermove', k.moves, true);
+});
+
 EM_JS(void, PageVideo, (int open), { Module.kyvo.video(!!open); });
 EM_JS(void, PageConsole, (const char* line), { Module.kyvo.consoleLine(UTF8ToString(line)); });
 EM_JS(void, PageClearConsole, (), { Module.kyvo.clearConsole(); });
@@ -114,12 +132,11 @@ struct WebMachine::Impl {
 
   bool video = false;
   std::deque<uint8_t> keys;
-  QuickClick click;
   FramePacing frame;
   View view;
-  int handX = -1, handY = -1;  // the screen pixel under the page's pointer, once known
-  bool over = false;           // the pointer is over the canvas
-  bool news = false;           // an event changed what the program reads
+  PointerQueue pointer{m.mouse};
+  bool over = false;  // the page's pointer is over the canvas
+  bool news = false;  // an event changed what the program reads
   int freePolls = 0;
   bool wakeSet = false;
   uint32_t wakeAt = 0;
@@ -136,19 +153,23 @@ struct WebMachine::Impl {
     if (Pending() && settled && frame.UntilFrame(now) == 0) Present();
   }
   void Present();
-  // The event's point over the canvas, and whether it lies on it.
-  bool OnCanvas(const EmscriptenMouseEvent& e, int& x, int& y);
-  void Hand(const EmscriptenMouseEvent& e);
+  // The screen pixel under a point of the page, and whether the point lies on the canvas.
+  bool Pixel(double clientX, double clientY, int& px, int& py);
+  void Moved(double clientX, double clientY);
   void Follow() {
-    if (handX >= 0 && over) m.mouse.MoveToPixel(handX, handY);
+    if (over) pointer.Follow();
+  }
+  void Read(PointerQueue::Reading r) {
+    const uint32_t now = Service(Poll::Mouse);
+    news |= pointer.Read(r, now);
   }
   void News() {
     news = true;
     PageWake();
   }
   bool Key(const EmscriptenKeyboardEvent& e);
-  void Service(bool waitingForKey);
-  void Sleep();
+  uint32_t Service(Poll poll);  // gives the clock it read
+  void Sleep(bool readingMouse);
   void Wait(int ms, bool byInput, bool idle = false) {
     PageWait(ms, byInput, idle);
     lastYield = Now();
@@ -183,26 +204,24 @@ void WebMachine::Impl::Present() {
   PagePresent(reinterpret_cast<const uint8_t*>(pixels.data()), y0, y1);
 }
 
-// The page's pointer at a point of the canvas (in its CSS pixels, whatever it is scaled to):
-// the driver follows when the screen pixel under it changes, as in the window.
-bool WebMachine::Impl::OnCanvas(const EmscriptenMouseEvent& e, int& x, int& y) {
+// The canvas's CSS pixels, whatever it is scaled to, to screen pixels as the window maps its own.
+bool WebMachine::Impl::Pixel(double clientX, double clientY, int& px, int& py) {
   double r[4];
   PageCanvasRect(r);
   const int w = std::max(1, static_cast<int>(r[2])), h = std::max(1, static_cast<int>(r[3]));
   if (w != view.winW || h != view.winH) view.Layout(w, h, Scaling::Fit);
-  x = static_cast<int>(e.clientX - r[0]);
-  y = static_cast<int>(e.clientY - r[1]);
+  const int x = static_cast<int>(std::floor(clientX - r[0]));
+  const int y = static_cast<int>(std::floor(clientY - r[1]));
+  px = view.ScreenX(x), py = view.ScreenY(y);
   return x >= 0 && y >= 0 && x < w && y < h;
 }
 
-void WebMachine::Impl::Hand(const EmscriptenMouseEvent& e) {
-  int x, y;
-  over = OnCanvas(e, x, y);
-  const int px = view.ScreenX(x), py = view.ScreenY(y);
-  if (px == handX && py == handY) return;
-  handX = px, handY = py;
-  m.mouse.MoveToPixel(px, py);
-  News();
+// Moves over the page count only with a button held down on the screen, as a window sees them.
+void WebMachine::Impl::Moved(double clientX, double clientY) {
+  int px, py;
+  const bool on = Pixel(clientX, clientY, px, py);
+  if ((on || pointer.HandButtons()) && pointer.Move(px, py)) News();
+  over = on;
 }
 
 // Keys as the window gives them: text keys as their characters, the others by the table. A key
@@ -240,8 +259,9 @@ bool WebMachine::Impl::Key(const EmscriptenKeyboardEvent& e) {
 // a few passes; then a poll that brings nothing new, with the screen settled, sleeps until the
 // next event or timed moment. A program that keeps working still lets the page run its events
 // and draw every few milliseconds.
-void WebMachine::Impl::Service(bool waitingForKey) {
-  uint32_t now = Now();
+uint32_t WebMachine::Impl::Service(Poll poll) {
+  const bool waitingForKey = poll == Poll::KeyWait;
+  const uint32_t now = Now();
   if (now != lastPageCheck) PageRequests(now);
   frame.TakeWrites(m, now);
   if (news) {
@@ -250,11 +270,13 @@ void WebMachine::Impl::Service(bool waitingForKey) {
   }
   if (Pending()) PresentIfDue(now, waitingForKey || frame.Settled(now));
   if (waitingForKey || (freePolls == 0 && frame.quietPolls >= 2)) {
-    Sleep();
-  } else {
-    if (freePolls > 0) freePolls--;
-    if (now - lastYield >= 8) Wait(0, false);
+    Sleep(poll == Poll::Mouse);
+    return Now();
   }
+  if (freePolls > 0) freePolls--;
+  if (now - lastYield < 8) return now;
+  Wait(0, false);
+  return Now();
 }
 
 void WebMachine::Impl::PageRequests(uint32_t now) {
@@ -263,15 +285,18 @@ void WebMachine::Impl::PageRequests(uint32_t now) {
   if (PageFilesChanged()) PageSaveFiles();
 }
 
-// The timed moments are a frame waiting to be shown, a quick click's release and the
-// program's own (WakeBy); with none of them, only an event ends the sleep.
-void WebMachine::Impl::Sleep() {
-  SleepTimeout timeout{Now()};
+// The timed moments are a frame waiting to be shown, a quick click's release, the next queued
+// mouse state for a program reading the mouse and the program's own (WakeBy); with none of
+// them, only an event ends the sleep.
+void WebMachine::Impl::Sleep(bool readingMouse) {
+  const uint32_t now = Now();
+  SleepTimeout timeout{now};
   if (Pending()) timeout.By(frame.lastPresent + frame.frameMs);
-  if (click.Waiting()) timeout.By(click.DueAt());
+  uint32_t at;
+  const bool pointerDue = pointer.NextAt(now, readingMouse, at);
+  if (pointerDue) timeout.By(at);
   if (wakeSet) timeout.By(wakeAt);
-  if (timeout.ms != 0 && !news) Wait(timeout.ms, true, !Pending() && !click.Waiting());
-  click.ReleaseIfDue(m.mouse, Now());  // here too: the loop that runs now may not read them
+  if (timeout.ms != 0 && !news) Wait(timeout.ms, true, !Pending() && !pointerDue);
   if (wakeSet && static_cast<int32_t>(Now() - wakeAt) >= 0) wakeSet = false;
   news = false;
   freePolls = PassPolls;
@@ -280,31 +305,17 @@ void WebMachine::Impl::Sleep() {
 
 namespace {
 
-EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* data) {
+// A press on the screen, a release anywhere of a button pressed there.
+EM_BOOL OnButton(int type, const EmscriptenMouseEvent* e, void* data) {
   auto& d = *static_cast<WebMachine::Impl*>(data);
-  if (!d.video) return false;
-  const bool held = d.m.mouse.buttons != 0 || d.click.releaseLater != 0;
-  // Moves over the page count only with a button held down on the screen, as a window sees
-  // them; a release anywhere arrives.
-  if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
-    int x, y;
-    if (d.OnCanvas(*e, x, y) || held) d.Hand(*e);
-    d.over = d.OnCanvas(*e, x, y);
-    return false;
-  }
   const uint16_t bit = e->button == 0 ? 1 : e->button == 2 ? 2 : e->button == 1 ? 4 : 0;
-  if (!bit) return false;
-  if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
-    d.Hand(*e);
-    d.click.Press(d.m.mouse, bit);
-    d.News();
-    return true;  // no text selection, no scrolling by the middle button
-  }
-  if (!(d.m.mouse.buttons & bit)) return false;
-  d.Hand(*e);
-  d.click.Release(d.m.mouse, bit, d.Now());
-  d.News();
-  return false;
+  const uint16_t held = d.pointer.HandButtons();
+  const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+  if (!d.video || !bit || (!down && !(held & bit))) return false;
+  int px, py;
+  d.over = d.Pixel(e->clientX, e->clientY, px, py);
+  if (d.pointer.Buttons(px, py, down ? held | bit : held & static_cast<uint16_t>(~bit))) d.News();
+  return down;  // no text selection, no scrolling by the middle button
 }
 
 EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void* data) {
@@ -314,21 +325,22 @@ EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void* data) {
 // A release that happens while the page has no focus never arrives: no button stays held.
 EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* data) {
   auto& d = *static_cast<WebMachine::Impl*>(data);
-  if (d.m.mouse.buttons) {
-    d.click.LetGoAll(d.m.mouse);
-    d.News();
-  }
+  if (d.pointer.LetGo()) d.News();
   return false;
 }
 
 }  // namespace
 
+extern "C" EMSCRIPTEN_KEEPALIVE void KyvoPointerMoved(WebMachine::Impl* d, double x, double y) {
+  if (d->video) d->Moved(x, y);
+}
+
 void WebMachine::Impl::Listen(bool on) {
   void* me = on ? this : nullptr;
   const auto window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
-  emscripten_set_mousedown_callback(Canvas, me, true, on ? OnMouse : nullptr);
-  emscripten_set_mouseup_callback(window, me, true, on ? OnMouse : nullptr);
-  emscripten_set_mousemove_callback(window, me, true, on ? OnMouse : nullptr);
+  emscripten_set_mousedown_callback(Canvas, me, true, on ? OnButton : nullptr);
+  emscripten_set_mouseup_callback(window, me, true, on ? OnButton : nullptr);
+  PageListenMoves(me);
   emscripten_set_keydown_callback(Canvas, me, false, on ? OnKey : nullptr);
   emscripten_set_blur_callback(window, me, true, on ? OnBlur : nullptr);
 }
@@ -343,7 +355,7 @@ WebMachine::~WebMachine() {
 bool WebMachine::OpenVideo() {
   impl->video = true;
   impl->redrawAll = true;
-  impl->handX = impl->handY = -1;
+  impl->pointer.Clear();
   PageVideo(1);
   impl->Present();
   return true;
@@ -358,19 +370,16 @@ void WebMachine::CloseVideo() {
 }
 
 uint16_t WebMachine::MouseX() {
-  if (impl->video) impl->Service(false);
+  if (impl->video) impl->Read(PointerQueue::Reading::X);
   return mouse.x;
 }
 uint16_t WebMachine::MouseY() {
-  if (impl->video) impl->Service(false);
+  if (impl->video) impl->Read(PointerQueue::Reading::Y);
   return mouse.y;
 }
 uint16_t WebMachine::MouseButtons() {
-  if (!impl->video) return mouse.buttons;
-  impl->Service(false);
-  const uint16_t before = mouse.buttons, now = impl->click.Read(mouse, impl->Now());
-  if (now != before) impl->news = true;
-  return now;
+  if (impl->video) impl->Read(PointerQueue::Reading::Buttons);
+  return mouse.buttons;
 }
 
 void WebMachine::MouseSetXRange(uint16_t a, uint16_t b) {
@@ -388,7 +397,7 @@ void WebMachine::MouseSetSpeed(uint16_t xs, uint16_t ys) {
 
 bool WebMachine::KeyPressed() {
   if (!impl->video) return false;
-  impl->Service(false);
+  impl->Service(Poll::Key);
   return !impl->keys.empty();
 }
 
@@ -397,7 +406,7 @@ bool WebMachine::KeyPressed() {
 uint8_t WebMachine::ReadKey() {
   Impl& d = *impl;
   if (!d.video) return '1';
-  while (d.keys.empty()) d.Service(true);
+  while (d.keys.empty()) d.Service(Poll::KeyWait);
   const uint8_t k = d.keys.front();
   d.keys.pop_front();
   d.freePolls = PassPolls;

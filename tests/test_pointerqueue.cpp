@@ -1,0 +1,179 @@
+// The mouse of the window and the page: the hand's states queued, and the program's reads
+// taking them one at a time by the reading rules.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "gfx/pacing.h"
+#include "gfx/pointerqueue.h"
+
+namespace kyvo {
+namespace {
+
+using Reading = PointerQueue::Reading;
+
+// The driver as the main screen sets it: four units a column, the pixel under the hand exact.
+MouseDriver MainScreenMouse() {
+  MouseDriver mouse;
+  mouse.SetXRange(4, 2524);
+  mouse.SetYRange(1, 478);
+  mouse.SetSpeed(5, 10);
+  return mouse;
+}
+
+struct Seen {
+  uint16_t buttons;
+  int x, y;
+  bool operator==(const Seen&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Seen& s) {
+  return o << "{" << s.buttons << ", " << s.x << ", " << s.y << "}";
+}
+
+// One pass of a painting loop at `now`: the buttons, then the column and the row.
+Seen Pass(PointerQueue& q, MouseDriver& mouse, uint32_t now) {
+  q.Read(Reading::Buttons, now);
+  q.Read(Reading::X, now);
+  q.Read(Reading::Y, now);
+  return {mouse.buttons, mouse.PixelX(), mouse.PixelY()};
+}
+
+TEST(PointerQueue, APaintingLoopGetsEveryPositionInTurn) {
+  MouseDriver mouse = MainScreenMouse();
+  PointerQueue q(mouse);
+  EXPECT_TRUE(q.Buttons(10, 20, 1));
+  EXPECT_TRUE(q.Move(11, 20));
+  EXPECT_FALSE(q.Move(11, 20));  // the same pixel: nothing new
+  EXPECT_TRUE(q.Move(12, 20));
+  EXPECT_TRUE(q.Move(13, 21));
+  EXPECT_TRUE(q.Buttons(13, 21, 0));
+  EXPECT_EQ(q.HandButtons(), 0);
+  const struct {
+    uint32_t now;
+    Seen seen;
+  } passes[] = {
+      {1000, {1, 10, 20}},  // the press
+      {1000, {1, 10, 20}},  // has its millisecond to itself
+      {1001, {1, 11, 20}},  // then each pass a position,
+      {1001, {1, 12, 20}},  // in the same millisecond too
+      {1001, {1, 13, 21}},  //
+      {1001, {1, 13, 21}},  // the release waits: the press was seen only 1 ms ago
+      {1040, {0, 13, 21}},  // and comes once it was seen long enough
+      {1041, {0, 13, 21}},  // nothing more
+  };
+  for (const auto& p : passes) EXPECT_EQ(Pass(q, mouse, p.now), p.seen) << "at " << p.now;
+}
+
+TEST(PointerQueue, ARowReadAfterAColumnIsItsPair) {
+  MouseDriver mouse = MainScreenMouse();
+  PointerQueue q(mouse);
+  q.Move(100, 50);
+  q.Move(101, 51);
+  q.Move(102, 52);
+  std::vector<std::pair<int, int>> pairs;
+  for (uint32_t now = 1000; now < 1006; now += 2) {
+    q.Read(Reading::X, now);
+    const int x = mouse.PixelX();
+    q.Read(Reading::Y, now + 1);  // a millisecond later, yet the same state
+    pairs.push_back({x, mouse.PixelY()});
+  }
+  EXPECT_EQ(pairs, (std::vector<std::pair<int, int>>{{100, 50}, {101, 51}, {102, 52}}));
+}
+
+// A press at 0 and its release at `up`, the program reading the buttons at `reads` (ms).
+TEST(PointerQueue, AQuickClicksReleaseWaitsUntilThePressWasSeenLongEnough) {
+  struct Case {
+    const char* what;
+    uint32_t up;                  // the release's moment
+    std::vector<uint32_t> reads;  // the program's reads
+    std::vector<uint16_t> seen;   // what each read gives
+  } cases[] = {
+      {"released before the first read", 0, {5, 20, 34, 35, 36}, {1, 1, 1, 0, 0}},
+      {"released soon after the first read", 10, {5, 20, 34, 35}, {1, 1, 1, 0}},
+      {"held past the minimum", 100, {5, 50, 99, 101}, {1, 1, 1, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MouseDriver mouse = MainScreenMouse();
+    PointerQueue q(mouse);
+    q.Buttons(10, 10, 1);
+    bool released = false;
+    for (size_t i = 0; i < c.reads.size(); i++) {
+      if (!released && c.reads[i] >= c.up) {
+        q.Buttons(10, 10, 0);
+        released = true;
+      }
+      q.Read(Reading::Buttons, c.reads[i]);
+      EXPECT_EQ(mouse.buttons, c.seen[i]) << "read at " << c.reads[i];
+    }
+  }
+}
+
+// A sleeping read wakes when a held release may come, and for the next move only when it reads
+// the mouse (a wait for a key lets moves wait too).
+TEST(PointerQueue, ASleepWakesForTheNextStateItMayTake) {
+  MouseDriver mouse = MainScreenMouse();
+  PointerQueue q(mouse);
+  uint32_t at = 0;
+  q.Buttons(10, 10, 1);
+  q.Buttons(10, 10, 0);
+  q.Read(Reading::X, 1000);                // takes the press
+  EXPECT_FALSE(q.NextAt(1001, true, at));  // its buttons not yet read: no moment for the release
+  Pass(q, mouse, 1001);
+  ASSERT_TRUE(q.NextAt(1002, false, at));
+  EXPECT_EQ(at, 1001 + MinPressMs);
+  Pass(q, mouse, at);
+  EXPECT_EQ(mouse.buttons, 0);
+  q.Move(11, 10);
+  q.Move(12, 10);
+  q.Read(Reading::X, 1050);
+  EXPECT_FALSE(q.NextAt(1050, false, at));
+  ASSERT_TRUE(q.NextAt(1050, true, at));
+  EXPECT_EQ(at, 1051u);
+}
+
+TEST(PointerQueue, ThePointerPutByTheProgramDropsQueuedMovesButNotTheButtons) {
+  MouseDriver mouse = MainScreenMouse();
+  PointerQueue q(mouse);
+  q.Move(50, 50);
+  q.Buttons(60, 60, 2);
+  q.Move(70, 70);
+  mouse.SetPos(800, 100);  // as the program sets it, column 200
+  q.Put(200, 100);
+  EXPECT_FALSE(q.Move(200, 100));  // the hand is where the program put it
+  EXPECT_EQ(Pass(q, mouse, 1000), (Seen{2, 200, 100}));
+  uint32_t at;
+  EXPECT_FALSE(q.NextAt(1000, true, at));  // nothing more queued
+  EXPECT_EQ(Pass(q, mouse, 1001), (Seen{2, 200, 100}));
+}
+
+TEST(PointerQueue, LettingGoReleasesWhatIsHeldAndWhatIsQueued) {
+  MouseDriver mouse = MainScreenMouse();
+  PointerQueue q(mouse);
+  EXPECT_FALSE(q.LetGo());  // nothing held: nothing new
+  q.Buttons(10, 10, 1);
+  Pass(q, mouse, 1000);
+  q.Buttons(11, 10, 3);
+  q.Move(12, 10);
+  EXPECT_TRUE(q.LetGo());
+  EXPECT_EQ(mouse.buttons, 0);
+  EXPECT_EQ(q.HandButtons(), 0);
+  EXPECT_EQ(Pass(q, mouse, 1001), (Seen{0, 11, 10}));
+  EXPECT_EQ(Pass(q, mouse, 1002), (Seen{0, 12, 10}));
+}
+
+// A program busy elsewhere while the mouse reports on: the queue stays bounded and its last
+// state is where the hand is.
+TEST(PointerQueue, AFloodOfMovesIsBoundedAndEndsWhereTheHandIs) {
+  MouseDriver mouse = MainScreenMouse();
+  PointerQueue q(mouse);
+  for (int i = 0; i < 10000; i++) q.Move(1 + i % 600, 1 + i % 2);
+  int taken = 0;
+  for (uint32_t now = 1000; q.Read(Reading::X, now); now++) taken++;
+  EXPECT_LE(taken, 4096);
+  EXPECT_EQ(mouse.PixelX(), 1 + 9999 % 600);
+  EXPECT_EQ(mouse.PixelY(), 2);
+}
+
+}  // namespace
+}  // namespace kyvo
