@@ -312,6 +312,59 @@ try {
     expect(before.equals(await view()), 'the view was painted with no button held');
   });
 
+  // kyvo-convert's animated GIF as the browser decodes it: every frame the canvas of the
+  // largest object with the object's pixels centred on it, in the palette's colours, its clear
+  // index and the rest transparent, each shown for its duration.
+  await test('an animated GIF from kyvo-convert plays in the browser as its objects', async () => {
+    const gif = path.join(work, 'anim.gif'), svp = path.join(top, 'packaging/icon/KYVO.SVP');
+    const k = 2, clear = 0;
+    execFileSync(kyvoConvert, ['export', fixture, '--gif', gif, '--duration', '80', '--scale', `${k}`,
+                               '--transparent', `${clear}`, '--palette', svp], { stdio: 'ignore' });
+    const frames = await page.evaluate(async (b64) => {
+      const data = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+      const decoder = new ImageDecoder({ data, type: 'image/gif' });
+      await decoder.tracks.ready;
+      const out = [];
+      for (let i = 0; i < decoder.tracks.selectedTrack.frameCount; i++) {
+        const { image } = await decoder.decode({ frameIndex: i });
+        const c = new OffscreenCanvas(image.displayWidth, image.displayHeight);
+        const g = c.getContext('2d');
+        g.drawImage(image, 0, 0);
+        const d = g.getImageData(0, 0, c.width, c.height).data;
+        out.push({ w: c.width, h: c.height, ms: image.duration / 1000, rgba: Array.from(d) });
+        image.close();
+      }
+      return out;
+    }, fs.readFileSync(gif).toString('base64'));
+    const bytes = fs.readFileSync(fixture), levels = fs.readFileSync(svp);
+    const objects = [];
+    for (let at = 0; at < bytes.length;) {
+      const w = bytes.readUInt16LE(at) + 1, h = bytes.readUInt16LE(at + 2) + 1;
+      objects.push({ w, h, px: bytes.subarray(at + 4, at + 4 + w * h) });
+      at += w * h + 6;
+    }
+    const W = Math.max(...objects.map((o) => o.w)), H = Math.max(...objects.map((o) => o.h));
+    expect(frames.length == objects.length, `${frames.length} frames for ${objects.length} objects`);
+    const level8 = (v) => (v << 2) | (v >> 4);
+    objects.forEach((o, f) => {
+      const got = frames[f];
+      expect(got.w == W * k && got.h == H * k, `frame ${f} is ${got.w} x ${got.h}`);
+      expect(got.ms == 80, `frame ${f} lasts ${got.ms} ms`);
+      const x0 = ((W - o.w) >> 1) * k, y0 = ((H - o.h) >> 1) * k;
+      for (let y = 0; y < got.h; y++) {
+        for (let x = 0; x < got.w; x++) {
+          const inside = x >= x0 && y >= y0 && x < x0 + o.w * k && y < y0 + o.h * k;
+          const i = inside ? o.px[Math.floor((y - y0) / k) * o.w + Math.floor((x - x0) / k)] : clear;
+          const want = i == clear ? [0, 0, 0, 0]
+                                  : [...levels.subarray(3 * i, 3 * i + 3)].map(level8).concat(255);
+          const p = got.rgba.slice(4 * (y * got.w + x), 4 * (y * got.w + x) + 4);
+          const same = i == clear ? p[3] == 0 : p.every((v, c) => v == want[c]);
+          expect(same, `frame ${f} pixel (${x}, ${y}) is (${p}), index ${i} is (${want})`);
+        }
+      }
+    });
+  });
+
 } finally {
   await browser.close();
   await server.close();
