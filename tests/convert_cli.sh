@@ -220,7 +220,7 @@ check "info of an object file" 'grep -qx "mixed.kyv: object file, 728 bytes, 4 o
 check "info of a palette" 'grep -qx "c16.gpl: GIMP palette, 256 colours" out && grep -qx ".*pal-ppm.lbm: ILBM colour map, 4 colours" out'
 check "info of pictures" 'grep -q "^c16.png: PNG picture, 16 x 16, 8 bits per pixel, indexed, 256 colours" out && grep -q "^rgba.png: PNG picture, 64 x 32, 32 bits per pixel, not indexed" out'
 printf '\xef\xbb\xbfGIMP Palette\n0 0 4\n' >bom.txt
-check "info of a palette after a byte-order mark" 'run 0 "$kc" info bom.txt && grep -qx "bom.txt: GIMP palette, 1 colours" out'
+check "info of a palette after a byte-order mark" 'run 0 "$kc" info bom.txt && grep -qx "bom.txt: GIMP palette, 1 colour" out'
 head -c 700 mixed.kyv >cut.kyv
 check "a refused object file: its reason and block" 'run 1 "$kc" info cut.kyv objs.kyv && grep -qx "kyvo-convert: cut.kyv: object 4 is cut short" err && grep -q "^objs.kyv: object file" out'
 

@@ -121,12 +121,6 @@ int Take(GifFileType* gif, GifByteType* buf, int n) {
   return static_cast<int>(got);
 }
 
-std::string Size(int w, int h) { return std::to_string(w) + " x " + std::to_string(h); }
-
-std::string Plural(size_t n, const std::string& one, const std::string& many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 }  // namespace
 
 void ExportGif(const ExportOptions& o, const std::vector<ImageBlock>& blocks,

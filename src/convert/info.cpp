@@ -11,8 +11,6 @@
 namespace kyvo::convert {
 namespace {
 
-std::string Size(uint32_t w, uint32_t h) { return std::to_string(w) + " x " + std::to_string(h); }
-
 void DescribeObjects(const std::string& path, const std::vector<ImageBlock>& blocks) {
   size_t bytes = 0;
   for (const ImageBlock& b : blocks) bytes += b.size();
@@ -34,7 +32,7 @@ void DescribePicture(const std::string& path, const Picture& p) {
   std::cout << path << ": " << p.format << " picture, " << Size(p.width, p.height) << ", "
             << p.depth << " bits per pixel, ";
   if (p.indexed) {
-    std::cout << "indexed, " << p.palette.size() << " colours";
+    std::cout << "indexed, " << Plural(p.palette.size(), "colour", "colours");
     if (p.transparentIndex >= 0) std::cout << ", index " << p.transparentIndex << " clear";
   } else {
     std::cout << "not indexed";
@@ -46,7 +44,7 @@ void DescribePalette(const std::string& path, const char* title, PaletteReader r
   VGAPaletteType pal{};
   auto r = ReadPaletteFile(path, read, pal);
   if (!r.ok()) Fail(r.error);
-  std::cout << path << ": " << title << ", " << r->count << " colours\n";
+  std::cout << path << ": " << title << ", " << Plural(r->count, "colour", "colours") << "\n";
 }
 
 void Describe(const std::string& path) {
