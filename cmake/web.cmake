@@ -30,7 +30,8 @@ add_link_options(-fexceptions)
 # zlib, the JSON library, the readers, decoders and encoders, the sheets and the folder
 # listings. A call through a pointer would otherwise count as one that may sleep.
 set(KYVO_WEB_NEVER_SLEEP png_* deflate* *nlohmann* kyvo::Read* kyvo::Decode* kyvo::Encode*
-    kyvo::MakeSheet* kyvo::FrameList* kyvo::Tileset* kyvo::FindDrives* kyvo::ListDirectory*)
+    kyvo::MakeSheet* kyvo::FrameList* kyvo::Tileset* kyvo::FindDrives* kyvo::ListDirectory*
+    kyvo::PolledMachine::MouseSet* kyvo::PolledMachine::Ticks* kyvo::PolledMachine::WakeBy*)
 list(JOIN KYVO_WEB_NEVER_SLEEP "','" never_sleep)
 set(KYVO_WEB_LINK -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1
     "-sASYNCIFY_REMOVE=['${never_sleep}']")
