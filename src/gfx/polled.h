@@ -51,7 +51,7 @@ class PolledMachine : public Machine {
   }
 
   std::deque<uint8_t> keys;
-  PointerQueue pointer{mouse};  // the OS pointer's states, queued as they came
+  PointerQueue pointer{mouse};  // the hand's states, queued as they came
   FramePacing frame;
   bool news = false;  // an event changed what the program reads
 
