@@ -1,15 +1,11 @@
-// The SDL machine's state, shared by its input and pacing (sdl_machine.cpp) and its window
-// (sdl_window.cpp).
+// The SDL machine's state, shared by its input (sdl_machine.cpp) and its window (sdl_window.cpp).
 #pragma once
 #include <SDL.h>
 
 #include <array>
 #include <chrono>
-#include <deque>
 #include <string>
 
-#include "gfx/pacing.h"
-#include "gfx/pointerqueue.h"
 #include "gfx/sdl/sdl_machine.h"
 #include "gfx/view.h"
 #include "gfx/windowini.h"
@@ -58,39 +54,15 @@ struct SdlMachine::Impl {
   bool HasMouse() const;
   void WarpToDriver();
 
-  // --- the mouse: the OS pointer's states, queued as they came ---
-  PointerQueue pointer{m.mouse};
-  void Button(const SDL_MouseButtonEvent& b);
-  void Follow() {
-    if (HasMouse()) pointer.Follow();
-  }
-  void Read(PointerQueue::Reading r) {
-    const uint32_t now = Service(Poll::Mouse);
-    news |= pointer.Read(r, now);
-  }
-
-  // --- input and pacing (sdl_machine.cpp) ---
-  std::deque<uint8_t> keys;
+  // --- input (sdl_machine.cpp) ---
   bool closeRequested = false;
   uint32_t lastPump = 0;
-  bool news = false;  // an event changed what the program reads
-  int freePolls = 0;  // polls left before one that brings nothing new may sleep
-  bool wakeSet = false;
-  uint32_t wakeAt = 0;  // the program's next timed moment
-
-  FramePacing frame;
-  bool Pending() const { return frame.unpresented || exposed || redrawAll; }
-  void PresentIfDue(uint32_t now, bool settled) {
-    if (Pending() && settled && frame.UntilFrame(now) == 0) Present();
-  }
 
   void Key(const SDL_Keysym& k, bool repeat);
+  void Button(const SDL_MouseButtonEvent& b);
   void Handle(const SDL_Event& e);
   void Drain();
   void Pump(uint32_t now);
-  uint32_t Service(Poll poll);  // gives the clock it read
-  void Sleep(bool readingMouse);
-  void Delay(uint32_t ms);
 };
 
 }  // namespace kyvo

@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 
 #include "gfx/sdl/sdl_impl.h"
 
@@ -110,15 +109,15 @@ void SdlMachine::Impl::Key(const SDL_Keysym& k, bool repeat) {
   // Ctrl+Z and Ctrl+Y bring no text: their control codes, by the letter the layout gives the
   // key. With Alt too it may be AltGr, which types a character of its own.
   if ((k.mod & KMOD_CTRL) && !(k.mod & KMOD_ALT) && (k.sym == SDLK_z || k.sym == SDLK_y)) {
-    keys.push_back(k.sym == SDLK_z ? 26 : 25);
-    news = true;
+    m.keys.push_back(k.sym == SDLK_z ? 26 : 25);
+    m.news = true;
     return;
   }
   for (const KeyCode& c : Keys) {
     if (c.sc != k.scancode || (c.keypad && (k.mod & KMOD_NUM))) continue;
-    keys.push_back(c.plain);
-    if (c.plain == 0) keys.push_back(c.scan);
-    news = true;
+    m.keys.push_back(c.plain);
+    if (c.plain == 0) m.keys.push_back(c.scan);
+    m.news = true;
     return;
   }
 }
@@ -128,19 +127,19 @@ void SdlMachine::Impl::Button(const SDL_MouseButtonEvent& b) {
                        : b.button == SDL_BUTTON_RIGHT  ? 2
                        : b.button == SDL_BUTTON_MIDDLE ? 4
                                                        : 0;
-  const uint16_t held = pointer.HandButtons();
+  const uint16_t held = m.pointer.HandButtons();
   const uint16_t buttons =
       b.type == SDL_MOUSEBUTTONDOWN ? held | bit : held & static_cast<uint16_t>(~bit);
-  news |= pointer.Buttons(view.ScreenX(b.x), view.ScreenY(b.y), buttons);
+  m.news |= m.pointer.Buttons(view.ScreenX(b.x), view.ScreenY(b.y), buttons);
 }
 
 void SdlMachine::Impl::Handle(const SDL_Event& e) {
   switch (e.type) {
     case SDL_QUIT:
-      closeRequested = news = true;
+      closeRequested = m.news = true;
       break;
     case SDL_MOUSEMOTION:
-      news |= pointer.Move(view.ScreenX(e.motion.x), view.ScreenY(e.motion.y));
+      m.news |= m.pointer.Move(view.ScreenX(e.motion.x), view.ScreenY(e.motion.y));
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -151,16 +150,16 @@ void SdlMachine::Impl::Handle(const SDL_Event& e) {
       break;
     case SDL_TEXTINPUT:
       for (const char* p = e.text.text; *p; p++)
-        if (*p >= 32 && *p < 127) keys.push_back(static_cast<uint8_t>(*p));
-      news = true;
+        if (*p >= 32 && *p < 127) m.keys.push_back(static_cast<uint8_t>(*p));
+      m.news = true;
       break;
     case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested = news = true;
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested = m.news = true;
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED) exposed = true;
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) redrawAll = true;
       // A release that happens elsewhere, or while the window is hidden, never arrives.
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN)
-        news |= pointer.LetGo();
+        m.news |= m.pointer.LetGo();
       Geometry();
       break;
     default:
@@ -177,67 +176,6 @@ void SdlMachine::Impl::Pump(uint32_t now) {
   lastPump = now;
   SDL_PumpEvents();
   Drain();
-}
-
-// Every input read comes here: the window is pumped (at most once a millisecond) and the
-// program's writes shown once it has settled, at most once a frame. After anything new the
-// program's loop gets a few passes; then a poll that brings nothing new, with the screen
-// settled, sleeps until the next event or the next timed moment.
-uint32_t SdlMachine::Impl::Service(Poll poll) {
-  const bool waitingForKey = poll == Poll::KeyWait;
-  const uint32_t now = Now();
-  frame.TakeWrites(m, now);
-  if (now != lastPump) Pump(now);
-  if (news) {
-    news = false;
-    freePolls = PassPolls;
-  }
-  if (Pending()) PresentIfDue(now, waitingForKey || frame.Settled(now));
-  if (waitingForKey || (freePolls == 0 && frame.quietPolls >= 2)) {
-    Sleep(poll == Poll::Mouse);
-    return Now();
-  }
-  if (freePolls > 0) freePolls--;
-  return now;
-}
-
-// The timed moments are a frame waiting to be shown, a quick click's release, the next queued
-// mouse state for a program reading the mouse and the program's own (WakeBy); with none of
-// them, only an event ends the sleep.
-void SdlMachine::Impl::Sleep(bool readingMouse) {
-  const uint32_t now = Now();
-  SleepTimeout timeout{now};
-  if (Pending()) timeout.By(frame.lastPresent + frame.frameMs);
-  if (uint32_t at; pointer.NextAt(now, readingMouse, at)) timeout.By(at);
-  if (wakeSet) timeout.By(wakeAt);
-  if (timeout.ms != 0) {
-    SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, timeout.ms)) {  // pumps, then sleeps
-      Handle(e);
-      Drain();
-    }
-    lastPump = Now();
-  }
-  if (wakeSet && static_cast<int32_t>(Now() - wakeAt) >= 0) wakeSet = false;
-  news = false;
-  freePolls = PassPolls;
-  PresentIfDue(Now(), true);
-}
-
-void SdlMachine::Impl::Delay(uint32_t ms) {
-  const uint32_t end = Now() + ms;
-  for (;;) {
-    uint32_t now = Now();
-    if (now != lastPump) Pump(now);
-    frame.TakeWrites(m, now);
-    PresentIfDue(now, true);  // a delay is a moment the program means to be seen
-    now = Now();
-    if (static_cast<int32_t>(end - now) <= 0) break;
-    uint32_t wait = end - now;
-    if (Pending()) wait = std::max<uint32_t>(1, std::min(wait, frame.UntilFrame(now)));
-    SDL_Delay(wait);
-  }
-  freePolls = PassPolls;  // time has passed: the program's next polls see what it brought
 }
 
 SdlMachine::SdlMachine() : impl(std::make_unique<Impl>(*this)) {}
@@ -265,7 +203,7 @@ bool SdlMachine::OpenVideo() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  d.pointer.Clear();
+  pointer.Clear();
   d.Present();
   return true;
 }
@@ -274,73 +212,38 @@ void SdlMachine::CloseVideo() {
   Impl& d = *impl;
   if (!d.win) return;
   d.Destroy();
-  d.keys.clear();
+  keys.clear();
   d.closeRequested = false;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
-
-bool SdlMachine::MousePresent() { return true; }
-
-uint16_t SdlMachine::MouseX() {
-  if (impl->win) impl->Read(PointerQueue::Reading::X);
-  return mouse.x;
-}
-uint16_t SdlMachine::MouseY() {
-  if (impl->win) impl->Read(PointerQueue::Reading::Y);
-  return mouse.y;
-}
-uint16_t SdlMachine::MouseButtons() {
-  if (impl->win) impl->Read(PointerQueue::Reading::Buttons);
-  return mouse.buttons;
 }
 
 void SdlMachine::MouseSetPos(uint16_t x, uint16_t y) {
   mouse.SetPos(x, y);
   impl->WarpToDriver();
 }
-void SdlMachine::MouseSetXRange(uint16_t a, uint16_t b) {
-  mouse.SetXRange(a, b);
-  impl->Follow();
-}
-void SdlMachine::MouseSetYRange(uint16_t a, uint16_t b) {
-  mouse.SetYRange(a, b);
-  impl->Follow();
-}
-void SdlMachine::MouseSetSpeed(uint16_t xs, uint16_t ys) {
-  mouse.SetSpeed(xs, ys);
-  impl->Follow();
+
+uint32_t SdlMachine::Now() const { return impl->Now(); }
+bool SdlMachine::ScreenOpen() const { return impl->win != nullptr; }
+bool SdlMachine::HandOnScreen() const { return impl->HasMouse(); }
+uint8_t SdlMachine::KeyWithoutScreen() { return ConsoleKey(); }
+bool SdlMachine::Pending() const { return frame.unpresented || impl->exposed || impl->redrawAll; }
+void SdlMachine::Present() { impl->Present(); }
+
+// The window is pumped at most once a millisecond.
+void SdlMachine::Pump(uint32_t now) {
+  if (now != impl->lastPump) impl->Pump(now);
 }
 
-bool SdlMachine::KeyPressed() {
-  if (!impl->win) return false;
-  impl->Service(Poll::Key);
-  return !impl->keys.empty();
+void SdlMachine::SleepForInput(int ms, bool /*idle*/) {
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, ms)) {  // pumps, then sleeps
+    impl->Handle(e);
+    impl->Drain();
+  }
+  impl->lastPump = Now();
 }
 
-uint8_t SdlMachine::ReadKey() {
-  Impl& d = *impl;
-  if (!d.win) return ConsoleKey();
-  while (d.keys.empty()) d.Service(Poll::KeyWait);
-  uint8_t k = d.keys.front();
-  d.keys.pop_front();
-  d.freePolls = PassPolls;  // a key taken is news to the program, as an event is
-  return k;
-}
-
-uint32_t SdlMachine::Ticks() { return impl->Now(); }
-
-// A timed loop restates its next moment on every pass: the latest hint stands.
-void SdlMachine::WakeBy(uint32_t ticks) {
-  impl->wakeAt = ticks;
-  impl->wakeSet = true;
-}
-
-void SdlMachine::Delay(uint32_t ms) {
-  if (impl->win)
-    impl->Delay(ms);
-  else
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+void SdlMachine::Pause(uint32_t ms) { SDL_Delay(ms); }
 
 void SdlMachine::ConsoleLine(const std::string& line) {
   std::fputs(line.c_str(), stdout);

@@ -6,29 +6,17 @@
 #pragma once
 #include <memory>
 
-#include "gfx/machine.h"
+#include "gfx/polled.h"
 
 namespace kyvo {
 
-class SdlMachine : public Machine {
+class SdlMachine : public PolledMachine {
  public:
   SdlMachine();
   ~SdlMachine() override;
   bool OpenVideo() override;
   void CloseVideo() override;
-  bool MousePresent() override;
-  uint16_t MouseX() override;
-  uint16_t MouseY() override;
-  uint16_t MouseButtons() override;
   void MouseSetPos(uint16_t x, uint16_t y) override;
-  void MouseSetXRange(uint16_t a, uint16_t b) override;
-  void MouseSetYRange(uint16_t a, uint16_t b) override;
-  void MouseSetSpeed(uint16_t xs, uint16_t ys) override;
-  bool KeyPressed() override;
-  uint8_t ReadKey() override;
-  uint32_t Ticks() override;
-  void WakeBy(uint32_t ticks) override;
-  void Delay(uint32_t ms) override;
   void ConsoleLine(const std::string& line) override;
   void ClrScr() override;
   uint32_t MaxAvail() override;
@@ -36,6 +24,16 @@ class SdlMachine : public Machine {
   void DocumentChanged() override;
 
  private:
+  uint32_t Now() const override;
+  bool ScreenOpen() const override;
+  bool HandOnScreen() const override;
+  uint8_t KeyWithoutScreen() override;
+  bool Pending() const override;
+  void Present() override;
+  void Pump(uint32_t now) override;
+  void SleepForInput(int ms, bool idle) override;
+  void Pause(uint32_t ms) override;
+
   struct Impl;
   std::unique_ptr<Impl> impl;
 };

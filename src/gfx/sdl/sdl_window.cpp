@@ -76,7 +76,7 @@ bool SdlMachine::Impl::Create() {
   SDL_ShowCursor(SDL_DISABLE);
   SDL_DisplayMode mode;
   if (SDL_GetCurrentDisplayMode(DisplayOf(win), &mode) == 0 && mode.refresh_rate > 0)
-    frame.frameMs = static_cast<uint32_t>(std::max(1, 1000 / mode.refresh_rate));
+    m.frame.frameMs = static_cast<uint32_t>(std::max(1, 1000 / mode.refresh_rate));
 
   kept = s;
   surf = nullptr;
@@ -170,15 +170,15 @@ void SdlMachine::Impl::WarpToDriver() {
   if (!HasMouse() || SDL_GetKeyboardFocus() != win) return;
   const int x = std::clamp(m.mouse.PixelX(), 0, ScreenW - 1);
   const int y = std::clamp(m.mouse.PixelY(), 0, ScreenH - 1);
-  pointer.Put(x, y);
+  m.pointer.Put(x, y);
   SDL_WarpMouseInWindow(win, view.WindowX(x), view.WindowY(y));
 }
 
 void SdlMachine::Impl::Present() {
-  m.dirty = frame.unpresented = false;
+  m.dirty = m.frame.unpresented = false;
   SDL_Surface* s = SDL_GetWindowSurface(win);
   if (!s) {
-    frame.lastPresent = Now();  // tried again a frame later, not at once
+    m.frame.lastPresent = Now();  // tried again a frame later, not at once
     return;
   }
   if (s != surf) {
@@ -194,7 +194,7 @@ void SdlMachine::Impl::Present() {
   if (!dacChanged) {
     while (y0 < ScreenH && same(y0)) y0++;
     if (y0 == ScreenH) {  // nothing to show: the frame is not used up
-      if (exposed) SDL_UpdateWindowSurface(win), frame.lastPresent = Now();
+      if (exposed) SDL_UpdateWindowSurface(win), m.frame.lastPresent = Now();
       exposed = false;
       return;
     }
@@ -231,7 +231,7 @@ void SdlMachine::Impl::Present() {
     SDL_UpdateWindowSurfaceRects(win, &rows, 1);
   }
   redrawAll = exposed = false;
-  frame.lastPresent = Now();
+  m.frame.lastPresent = Now();
 }
 
 }  // namespace kyvo

@@ -11,11 +11,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <deque>
 
-#include "gfx/pacing.h"
 #include "gfx/png.h"
-#include "gfx/pointerqueue.h"
 #include "gfx/view.h"
 
 namespace kyvo {
@@ -131,15 +128,8 @@ struct WebMachine::Impl {
   uint32_t Now() const { return static_cast<uint32_t>(emscripten_get_now() - start); }
 
   bool video = false;
-  std::deque<uint8_t> keys;
-  FramePacing frame;
   View view;
-  PointerQueue pointer{m.mouse};
   bool over = false;  // the page's pointer is over the canvas
-  bool news = false;  // an event changed what the program reads
-  int freePolls = 0;
-  bool wakeSet = false;
-  uint32_t wakeAt = 0;
   uint32_t lastYield = 0, lastPageCheck = 0;
 
   std::array<uint8_t, ScreenW * ScreenH> shown{};
@@ -148,28 +138,17 @@ struct WebMachine::Impl {
   std::vector<uint32_t> pixels = std::vector<uint32_t>(ScreenW * ScreenH);
   bool redrawAll = true;
 
-  bool Pending() const { return frame.unpresented || redrawAll; }
-  void PresentIfDue(uint32_t now, bool settled) {
-    if (Pending() && settled && frame.UntilFrame(now) == 0) Present();
-  }
   void Present();
   // The screen pixel under a point of the page, and whether the point lies on the canvas.
   bool Pixel(double clientX, double clientY, int& px, int& py);
   void Moved(double clientX, double clientY);
-  void Follow() {
-    if (over) pointer.Follow();
-  }
-  void Read(PointerQueue::Reading r) {
-    const uint32_t now = Service(Poll::Mouse);
-    news |= pointer.Read(r, now);
-  }
+  bool Button(int type, const EmscriptenMouseEvent& e);
+  void LetGo();
   void News() {
-    news = true;
+    m.news = true;
     PageWake();
   }
   bool Key(const EmscriptenKeyboardEvent& e);
-  uint32_t Service(Poll poll);  // gives the clock it read
-  void Sleep(bool readingMouse);
   void Wait(int ms, bool byInput, bool idle = false) {
     PageWait(ms, byInput, idle);
     lastYield = Now();
@@ -181,7 +160,7 @@ struct WebMachine::Impl {
 // The pixels of the rows that changed since the last frame, as the canvas takes them: red,
 // green, blue and an opaque alpha in memory order.
 void WebMachine::Impl::Present() {
-  m.dirty = frame.unpresented = false;
+  m.dirty = m.frame.unpresented = false;
   const bool dacChanged = redrawAll || shownDac != m.dac;
   if (dacChanged) {
     for (int i = 0; i < 256; i++)
@@ -196,7 +175,7 @@ void WebMachine::Impl::Present() {
   while (y0 <= y1 && same(y0)) y0++;
   while (y1 >= y0 && same(y1)) y1--;
   redrawAll = false;
-  frame.lastPresent = Now();
+  m.frame.lastPresent = Now();
   if (y0 > y1) return;
   const size_t from = static_cast<size_t>(y0) * ScreenW, to = static_cast<size_t>(y1 + 1) * ScreenW;
   std::memcpy(&shown[from], &m.screen[from], to - from);
@@ -220,7 +199,7 @@ bool WebMachine::Impl::Pixel(double clientX, double clientY, int& px, int& py) {
 void WebMachine::Impl::Moved(double clientX, double clientY) {
   int px, py;
   const bool on = Pixel(clientX, clientY, px, py);
-  if ((on || pointer.HandButtons()) && pointer.Move(px, py)) News();
+  if ((on || m.pointer.HandButtons()) && m.pointer.Move(px, py)) News();
   over = on;
 }
 
@@ -235,48 +214,23 @@ bool WebMachine::Impl::Key(const EmscriptenKeyboardEvent& e) {
     // Undo and redo as the keyboard gives them with Ctrl: control codes 26 and 25.
     const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(e.key[0])));
     if (e.ctrlKey && !e.altKey && !e.metaKey && (c == 'z' || c == 'y')) {
-      keys.push_back(static_cast<uint8_t>(c - 'a' + 1));
+      m.keys.push_back(static_cast<uint8_t>(c - 'a' + 1));
       News();
       return true;
     }
     if (!text) return false;
-    keys.push_back(static_cast<uint8_t>(e.key[0]));
+    m.keys.push_back(static_cast<uint8_t>(e.key[0]));
     News();
     return true;
   }
   for (const KeyCode& c : Keys) {
     if (std::strcmp(c.key, e.key) != 0) continue;
-    keys.push_back(c.plain);
-    if (c.plain == 0) keys.push_back(c.scan);
+    m.keys.push_back(c.plain);
+    if (c.plain == 0) m.keys.push_back(c.scan);
     News();
     return true;
   }
   return false;
-}
-
-// Every input read comes here. Files written since the last read reach the browser's storage
-// first, and an export the page asked for is made. After anything new the program's loop gets
-// a few passes; then a poll that brings nothing new, with the screen settled, sleeps until the
-// next event or timed moment. A program that keeps working still lets the page run its events
-// and draw every few milliseconds.
-uint32_t WebMachine::Impl::Service(Poll poll) {
-  const bool waitingForKey = poll == Poll::KeyWait;
-  const uint32_t now = Now();
-  if (now != lastPageCheck) PageRequests(now);
-  frame.TakeWrites(m, now);
-  if (news) {
-    news = false;
-    freePolls = PassPolls;
-  }
-  if (Pending()) PresentIfDue(now, waitingForKey || frame.Settled(now));
-  if (waitingForKey || (freePolls == 0 && frame.quietPolls >= 2)) {
-    Sleep(poll == Poll::Mouse);
-    return Now();
-  }
-  if (freePolls > 0) freePolls--;
-  if (now - lastYield < 8) return now;
-  Wait(0, false);
-  return Now();
 }
 
 void WebMachine::Impl::PageRequests(uint32_t now) {
@@ -285,47 +239,35 @@ void WebMachine::Impl::PageRequests(uint32_t now) {
   if (PageFilesChanged()) PageSaveFiles();
 }
 
-// The timed moments are a frame waiting to be shown, a quick click's release, the next queued
-// mouse state for a program reading the mouse and the program's own (WakeBy); with none of
-// them, only an event ends the sleep.
-void WebMachine::Impl::Sleep(bool readingMouse) {
-  const uint32_t now = Now();
-  SleepTimeout timeout{now};
-  if (Pending()) timeout.By(frame.lastPresent + frame.frameMs);
-  uint32_t at;
-  const bool pointerDue = pointer.NextAt(now, readingMouse, at);
-  if (pointerDue) timeout.By(at);
-  if (wakeSet) timeout.By(wakeAt);
-  if (timeout.ms != 0 && !news) Wait(timeout.ms, true, !Pending() && !pointerDue);
-  if (wakeSet && static_cast<int32_t>(Now() - wakeAt) >= 0) wakeSet = false;
-  news = false;
-  freePolls = PassPolls;
-  PresentIfDue(Now(), true);
+// A press on the screen, a release anywhere of a button pressed there.
+bool WebMachine::Impl::Button(int type, const EmscriptenMouseEvent& e) {
+  const uint16_t bit = e.button == 0 ? 1 : e.button == 2 ? 2 : e.button == 1 ? 4 : 0;
+  const uint16_t held = m.pointer.HandButtons();
+  const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+  if (!video || !bit || (!down && !(held & bit))) return false;
+  int px, py;
+  over = Pixel(e.clientX, e.clientY, px, py);
+  if (m.pointer.Buttons(px, py, down ? held | bit : held & static_cast<uint16_t>(~bit))) News();
+  return down;  // no text selection, no scrolling by the middle button
+}
+
+// A release that happens while the page has no focus never arrives: no button stays held.
+void WebMachine::Impl::LetGo() {
+  if (m.pointer.LetGo()) News();
 }
 
 namespace {
 
-// A press on the screen, a release anywhere of a button pressed there.
 EM_BOOL OnButton(int type, const EmscriptenMouseEvent* e, void* data) {
-  auto& d = *static_cast<WebMachine::Impl*>(data);
-  const uint16_t bit = e->button == 0 ? 1 : e->button == 2 ? 2 : e->button == 1 ? 4 : 0;
-  const uint16_t held = d.pointer.HandButtons();
-  const bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
-  if (!d.video || !bit || (!down && !(held & bit))) return false;
-  int px, py;
-  d.over = d.Pixel(e->clientX, e->clientY, px, py);
-  if (d.pointer.Buttons(px, py, down ? held | bit : held & static_cast<uint16_t>(~bit))) d.News();
-  return down;  // no text selection, no scrolling by the middle button
+  return static_cast<WebMachine::Impl*>(data)->Button(type, *e);
 }
 
 EM_BOOL OnKey(int, const EmscriptenKeyboardEvent* e, void* data) {
   return static_cast<WebMachine::Impl*>(data)->Key(*e);
 }
 
-// A release that happens while the page has no focus never arrives: no button stays held.
 EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* data) {
-  auto& d = *static_cast<WebMachine::Impl*>(data);
-  if (d.pointer.LetGo()) d.News();
+  static_cast<WebMachine::Impl*>(data)->LetGo();
   return false;
 }
 
@@ -355,7 +297,7 @@ WebMachine::~WebMachine() {
 bool WebMachine::OpenVideo() {
   impl->video = true;
   impl->redrawAll = true;
-  impl->pointer.Clear();
+  pointer.Clear();
   PageVideo(1);
   impl->Present();
   return true;
@@ -365,78 +307,38 @@ void WebMachine::CloseVideo() {
   if (!impl->video) return;
   impl->Present();
   impl->video = false;
-  impl->keys.clear();
+  keys.clear();
   PageVideo(0);
 }
 
-uint16_t WebMachine::MouseX() {
-  if (impl->video) impl->Read(PointerQueue::Reading::X);
-  return mouse.x;
-}
-uint16_t WebMachine::MouseY() {
-  if (impl->video) impl->Read(PointerQueue::Reading::Y);
-  return mouse.y;
-}
-uint16_t WebMachine::MouseButtons() {
-  if (impl->video) impl->Read(PointerQueue::Reading::Buttons);
-  return mouse.buttons;
-}
-
-void WebMachine::MouseSetXRange(uint16_t a, uint16_t b) {
-  mouse.SetXRange(a, b);
-  impl->Follow();
-}
-void WebMachine::MouseSetYRange(uint16_t a, uint16_t b) {
-  mouse.SetYRange(a, b);
-  impl->Follow();
-}
-void WebMachine::MouseSetSpeed(uint16_t xs, uint16_t ys) {
-  mouse.SetSpeed(xs, ys);
-  impl->Follow();
-}
-
-bool WebMachine::KeyPressed() {
-  if (!impl->video) return false;
-  impl->Service(Poll::Key);
-  return !impl->keys.empty();
-}
+uint32_t WebMachine::Now() const { return impl->Now(); }
+bool WebMachine::ScreenOpen() const { return impl->video; }
+bool WebMachine::HandOnScreen() const { return impl->over; }
 
 // Before the screen opens the only key read is the driver dialog's: the page answers with the
 // first driver, as a first start in the window does when the user takes it.
-uint8_t WebMachine::ReadKey() {
-  Impl& d = *impl;
-  if (!d.video) return '1';
-  while (d.keys.empty()) d.Service(Poll::KeyWait);
-  const uint8_t k = d.keys.front();
-  d.keys.pop_front();
-  d.freePolls = PassPolls;
-  return k;
+uint8_t WebMachine::KeyWithoutScreen() { return '1'; }
+
+bool WebMachine::Pending() const { return frame.unpresented || impl->redrawAll; }
+void WebMachine::Present() { impl->Present(); }
+
+// Files written since the last read reach the browser's storage first, and an export the page
+// asked for is made; at most once a millisecond.
+void WebMachine::BeforeRead(uint32_t now) {
+  if (now != impl->lastPageCheck) impl->PageRequests(now);
 }
 
-uint32_t WebMachine::Ticks() { return impl->Now(); }
+void WebMachine::SleepForInput(int ms, bool idle) { impl->Wait(ms, true, idle); }
 
-void WebMachine::WakeBy(uint32_t ticks) {
-  impl->wakeAt = ticks;
-  impl->wakeSet = true;
-}
+// The page's events are taken while a delay lasts.
+void WebMachine::Pause(uint32_t ms) { impl->Wait(static_cast<int>(ms), false); }
 
-// A delay is a moment the program means to be seen: the screen is shown on the way, and the
-// page's events are taken while it lasts.
-void WebMachine::Delay(uint32_t ms) {
-  Impl& d = *impl;
-  const uint32_t end = d.Now() + ms;
-  for (;;) {
-    uint32_t now = d.Now();
-    d.frame.TakeWrites(*this, now);
-    if (d.video) d.PresentIfDue(now, true);
-    now = d.Now();
-    if (static_cast<int32_t>(end - now) <= 0) break;
-    uint32_t wait = end - now;
-    if (d.video && d.Pending())
-      wait = std::max<uint32_t>(1, std::min(wait, d.frame.UntilFrame(now)));
-    d.Wait(static_cast<int>(wait), false);
-  }
-  d.freePolls = PassPolls;
+// A program that keeps working still lets the page run its events and draw every few
+// milliseconds.
+uint32_t WebMachine::Working(uint32_t now) {
+  if (now - impl->lastYield < 8) return now;
+  impl->Wait(0, false);
+  return Now();
 }
 
 void WebMachine::ConsoleLine(const std::string& line) { PageConsole(line.c_str()); }
