@@ -126,6 +126,7 @@ no frames|{"frames":{}}
 not a frame list (JSON with "frames" or "textures")|[1,2]
 not a frame list: not JSON (byte 12)|{"frames":[}
 not a frame list: its JSON ends too early|{"frames":[
+not a frame list: a number in it is too large|{"frames":[{"frame":{"x":0,"y":0,"w":2,"h":2},"sourceSize":{"w":1e400,"h":2}}]}
 EOF
 check "mixed sizes come back at the cell size" 'run 0 "$kc" import mixed.png -o mixed-back.kyv --grid 32x64 --skip-empty 0 --palette-out mixed.gpl && py check-import mixed-back.kyv mixed.png mixed.gpl 32x64 0 0 0'
 py make-full-kyv full.kyv

@@ -198,6 +198,8 @@ IoResult<std::vector<Frame>> ReadFrameList(const std::vector<uint8_t>& bytes,
                    e.byte > bytes.size()
                        ? "not a frame list: its JSON ends too early"
                        : "not a frame list: not JSON (byte " + std::to_string(e.byte) + ")"};
+  } catch (const Json::out_of_range&) {  // a number beyond a double, such as 1e400
+    return IoError{"read", name, 0, "not a frame list: a number in it is too large"};
   }
   try {
     return Frames(all);
