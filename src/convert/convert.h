@@ -39,7 +39,6 @@ void Save(const std::string& path, const std::vector<uint8_t>& bytes);
 void SaveAll(const std::vector<OutputFile>& files);
 std::vector<ImageBlock> LoadObjects(const std::string& path);
 std::string Stem(const std::string& path);  // the file name without folder and extension
-std::string Size(int64_t w, int64_t h);     // "W x H"
 // "1 colour", "2 colours"
 std::string Plural(size_t n, const std::string& one, const std::string& many);
 

@@ -71,8 +71,6 @@ std::vector<ImageBlock> LoadObjects(const std::string& path) {
   Fail(blocks.error);
 }
 
-std::string Size(int64_t w, int64_t h) { return std::to_string(w) + " x " + std::to_string(h); }
-
 std::string Plural(size_t n, const std::string& one, const std::string& many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }

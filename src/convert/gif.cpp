@@ -185,15 +185,16 @@ void DescribeGif(const std::string& path) {
   }
 
   std::cout << path << ": " << std::string(bytes->begin(), bytes->begin() + 6) << " picture, "
-            << Size(gif->SWidth, gif->SHeight) << ", " << Plural(frames.size(), "frame", "frames");
+            << SizeText(gif->SWidth, gif->SHeight) << ", "
+            << Plural(frames.size(), "frame", "frames");
   if (!frames.empty()) {
     auto area = [](const GifFrame& f) { return int64_t{f.w} * f.h; };
     auto less = [&](const GifFrame& a, const GifFrame& b) { return area(a) < area(b); };
     const auto small = std::min_element(frames.begin(), frames.end(), less);
     const auto large = std::max_element(frames.begin(), frames.end(), less);
-    std::cout << " of " << Size(small->w, small->h);
+    std::cout << " of " << SizeText(small->w, small->h);
     if (area(*small) != area(*large) || small->w != large->w)
-      std::cout << " to " << Size(large->w, large->h);
+      std::cout << " to " << SizeText(large->w, large->h);
   }
   const size_t locals =
       std::count_if(frames.begin(), frames.end(), [](auto& f) { return f.local; });

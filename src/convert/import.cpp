@@ -112,8 +112,7 @@ std::vector<ImageBlock> Cut(const ImportOptions& o, const std::vector<Frame>& fr
     cells = columns * Grid::Fit(sheet.height, grid.margin, grid.cellH, grid.spacing);
     if (cells == 0)
       throw Failure{o.picture, "no cell of " + o.grid + " fits in the picture of " +
-                                   std::to_string(sheet.width) + " x " +
-                                   std::to_string(sheet.height)};
+                                   SizeText(sheet.width, sheet.height)};
   }
   const std::string unit = o.grid.empty() ? "frames of " + o.data : "cells of " + o.grid;
   if (o.first >= cells)

@@ -23,13 +23,13 @@ void DescribeObjects(const std::string& path, const std::vector<ImageBlock>& blo
     while (j < blocks.size() && BlockWidth(blocks[j]) == w && BlockHeight(blocks[j]) == h) j++;
     std::cout << "  " << (j - i == 1 ? "object " : "objects ") << i + 1;
     if (j - i > 1) std::cout << "-" << j;
-    std::cout << ": " << Size(w, h) << "\n";
+    std::cout << ": " << SizeText(w, h) << "\n";
     i = j;
   }
 }
 
 void DescribePicture(const std::string& path, const Picture& p) {
-  std::cout << path << ": " << p.format << " picture, " << Size(p.width, p.height) << ", "
+  std::cout << path << ": " << p.format << " picture, " << SizeText(p.width, p.height) << ", "
             << p.depth << " bits per pixel, ";
   if (p.indexed) {
     std::cout << "indexed, " << Plural(p.palette.size(), "colour", "colours");

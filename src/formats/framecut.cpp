@@ -2,13 +2,12 @@
 // back at their place in their whole.
 #include <algorithm>
 
+#include "formats/picture.h"
 #include "formats/sheet.h"
 #include "objects/kyvfile.h"
 
 namespace kyvo {
 namespace {
-
-std::string Size(int64_t w, int64_t h) { return std::to_string(w) + " x " + std::to_string(h); }
 
 // A length at pos lies inside [0, side); every figure is at least 0, so nothing is added.
 bool Inside(int64_t pos, int64_t length, int64_t side) {
@@ -23,16 +22,16 @@ std::string FrameLabel(size_t i, const Frame& f) {
 }
 
 std::string FrameFault(const Frame& f, int64_t width, int64_t height) {
-  if (f.sourceW == 0 || f.sourceH == 0) return "is empty (" + Size(f.sourceW, f.sourceH) + ")";
+  if (f.sourceW == 0 || f.sourceH == 0) return "is empty (" + SizeText(f.sourceW, f.sourceH) + ")";
   if (f.sourceW > MaxObjectSide || f.sourceH > MaxObjectSide)
-    return "is " + Size(f.sourceW, f.sourceH) + ", more than " + std::to_string(MaxObjectSide) +
+    return "is " + SizeText(f.sourceW, f.sourceH) + ", more than " + std::to_string(MaxObjectSide) +
            " on a side";
   const int64_t across = f.rotated ? f.h : f.w, down = f.rotated ? f.w : f.h;
   if (!Inside(f.x, across, width) || !Inside(f.y, down, height))
-    return "does not fit in the picture of " + Size(width, height);
+    return "does not fit in the picture of " + SizeText(width, height);
   if (!Inside(f.offsetX, f.w, f.sourceW) || !Inside(f.offsetY, f.h, f.sourceH))
-    return "is trimmed to " + Size(f.w, f.h) + " at " + std::to_string(f.offsetX) + ", " +
-           std::to_string(f.offsetY) + ", outside its whole of " + Size(f.sourceW, f.sourceH);
+    return "is trimmed to " + SizeText(f.w, f.h) + " at " + std::to_string(f.offsetX) + ", " +
+           std::to_string(f.offsetY) + ", outside its whole of " + SizeText(f.sourceW, f.sourceH);
   return "";
 }
 

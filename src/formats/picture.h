@@ -42,6 +42,9 @@ IoResult<Picture> DecodePng(const std::vector<uint8_t>& bytes, const std::string
 // message. Without pixels, the header only.
 IoResult<Picture> ReadPicture(const std::string& path, bool pixels = true);
 
+// "W x H", a size as messages write it.
+std::string SizeText(int64_t w, int64_t h);
+
 // FinnFarge on 8-bit levels >> 2, remembered for each colour: pictures repeat few colours.
 class NearestColour {
  public:

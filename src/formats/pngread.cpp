@@ -139,8 +139,7 @@ std::string Decode(png_structp png, png_infop info, Source& src, Picture& pic, i
   if (!ReadHeader(png, info)) return src.why;
   const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
   if (w > static_cast<png_uint_32>(maxSide) || h > static_cast<png_uint_32>(maxSide))
-    return "picture of " + std::to_string(w) + " x " + std::to_string(h) + " is larger than " +
-           std::to_string(maxSide) + " x " + std::to_string(maxSide);
+    return "picture of " + SizeText(w, h) + " is larger than " + SizeText(maxSide, maxSide);
   const int type = png_get_color_type(png, info);
   pic.width = static_cast<int32_t>(w);
   pic.height = static_cast<int32_t>(h);
@@ -167,7 +166,7 @@ std::string Decode(png_structp png, png_infop info, Source& src, Picture& pic, i
   if (!pixels) return "";
   if (!FileCanHold(src.src->size, w, h, pic.depth))
     return "a file of " + std::to_string(src.src->size) + " bytes cannot hold a picture of " +
-           std::to_string(w) + " x " + std::to_string(h);
+           SizeText(w, h);
   if (!SetTransforms(png, info, pic.indexed)) return src.why;
   const size_t rowBytes = pic.indexed ? w : 4 * size_t{w};
   if (png_get_rowbytes(png, info) != rowBytes) return "unexpected row layout";

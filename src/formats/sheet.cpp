@@ -97,8 +97,8 @@ IoResult<std::vector<OutputFile>> MakeSheet(const std::vector<ImageBlock>& block
   const int k = o.scale;
   if (w * k > MaxSheetSide || h * k > MaxSheetSide)
     return IoError{"write", sheetPath, 0,
-                   "the sheet would be " + std::to_string(w * k) + " x " + std::to_string(h * k) +
-                       " pixels, more than " + std::to_string(MaxSheetSide) + " on a side"};
+                   "the sheet would be " + SizeText(w * k, h * k) + " pixels, more than " +
+                       std::to_string(MaxSheetSide) + " on a side"};
 
   std::vector<uint8_t> px(static_cast<size_t>(w * h), static_cast<uint8_t>(o.background));
   Sheet s{sheetPath,
