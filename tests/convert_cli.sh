@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # kyvo-convert's command line: round trips, outside readers of what it writes (ImageMagick,
-# netpbm, Python, Tiled), pictures of other tools, bad input, usage errors, the same bytes
-# every time.
+# netpbm, Python, Tiled), pictures of other tools (tests/data/written, with their pixels in
+# tests/data/reference), bad input, usage errors, the same bytes every time.
 set -u
 kc="$(cd "$1" && pwd)/kyvo-convert"
 here=$(cd "$(dirname "$0")" && pwd)
@@ -46,30 +46,27 @@ check "nothing written by usage errors" '[ ! -e s.png ] && [ ! -e o.kyv ] && [ !
 
 # --- export: the sheet read by ImageMagick and netpbm, frames against the sheet ---
 check "export" 'run 0 "$kc" export objs.kyv -o sheet.png --palette c16.svp --columns 3 --margin 2 --spacing 1 --background 4 --data sheet.json'
-identify -verbose sheet.png >id.txt
-check "PseudoClass" 'grep -q "Class: PseudoClass" id.txt'
-check "256 colours in PLTE" 'grep -q "png:PLTE.number_colors: 256" id.txt'
-check "indexed, 8 bits" 'grep -q "png:IHDR.color_type: 3 (Indexed)" id.txt && grep -q "png:IHDR.bit_depth: 8" id.txt'
-check "sheet size" 'grep -q "Geometry: 54x37+0+0" id.txt'  # 2+3*16+2*1+2 by 2+2*16+1+2
+# 54 x 37 (2+3*16+2*1+2 by 2+2*16+1+2), 8 bits, indexed, not interlaced, 256 entries, no tRNS.
+check "an indexed sheet of 256 colours" '[ "$(py png-info sheet.png)" = "54 37 8 3 0 256 0" ]'
+check "ImageMagick reads it as indexed" '[ "$(identify -format "%w %h %r" sheet.png)" = "54 37 PseudoClass sRGB " ]'
 check "JSON is JSON" 'python3 -m json.tool sheet.json >/dev/null'
 check "frame 4 in row 2, column 2" 'python3 -c "import json,sys; f=json.load(open(\"sheet.json\"))[\"frames\"][4]; sys.exit(f[\"frame\"]!={\"x\":19,\"y\":19,\"w\":16,\"h\":16} or f[\"filename\"]!=\"objs_004.png\")"'
 check "frames against the sheet (netpbm)" 'py check-sheet sheet.png objs.kyv c16.svp sheet.json 4'
 check "transparent index" 'run 0 "$kc" export objs.kyv -o clear.png --palette c16.svp --scale 3 --transparent 7 --data clear.json'
-identify -verbose clear.png >id.txt
-check "tRNS read" 'grep -q "png:tRNS: chunk was found" id.txt && grep -q "Type: PaletteAlpha" id.txt'
+check "tRNS up to index 7" '[ "$(py png-info clear.png | cut -d" " -f7)" = 8 ]'
 check "index 7 clear, scaled 3" 'py check-sheet clear.png objs.kyv c16.svp clear.json 0 7'
 py make-kyv mixed.kyv 16x16 32x8 2x64 8x8
 check "mixed sizes: frames of the objects' own size" 'run 0 "$kc" export mixed.kyv -o mixed.png --palette c16.svp --data mixed.json && py check-sheet mixed.png mixed.kyv c16.svp mixed.json 0'
 check "mixed sizes: no tileset" 'bad 1 "one size" "$kc" export mixed.kyv -o m2.png --tileset m2.tsx && [ ! -e m2.png ]'
 check "split" 'run 0 "$kc" export mixed.kyv --split parts --palette c16.svp && [ "$(ls parts)" = "$(printf "mixed_000.png\nmixed_001.png\nmixed_002.png\nmixed_003.png")" ]'
-check "split file" 'identify parts/mixed_001.png | grep -q "PNG 32x8 "'
+check "split file" '[ "$(py png-info parts/mixed_001.png | cut -d" " -f1,2)" = "32 8" ]'
 
 # The start palette: DEFAULT.SVP here or along PATH, else the built-in one (entry 33 is 2, 0, 0).
-pixel() { convert "$1" -format "%[pixel:p{$2,$3}]" info:; }
+pixel() { py pixel "$@"; }
 printf '\001\000\001\000\000\000\041\000\000\000' >sel.kyv  # 2 x 2, index 33 at (0, 1)
-check "built-in palette" 'run 0 "$kc" export sel.kyv -o b.png && [ "$(pixel b.png 0 1)" = "srgb(8,0,0)" ]'
+check "built-in palette" 'run 0 "$kc" export sel.kyv -o b.png && [ "$(pixel b.png 0 1)" = "8 0 0 255" ]'
 mkdir pal && cp c16.svp pal/DEFAULT.SVP
-check "DEFAULT.SVP along PATH" 'run 0 env PATH="$work/pal:$PATH" "$kc" export sel.kyv -o p.png && [ "$(pixel p.png 1 0)" = "srgb(0,0,0)" ] && [ "$(pixel p.png 0 1)" = "srgb(0,0,0)" ] && ! cmp -s b.png p.png'
+check "DEFAULT.SVP along PATH" 'run 0 env PATH="$work/pal:$PATH" "$kc" export sel.kyv -o p.png && [ "$(pixel p.png 1 0)" = "0 0 0 255" ] && [ "$(pixel p.png 0 1)" = "0 0 0 255" ] && ! cmp -s b.png p.png'
 cp c16.svp DEFAULT.SVP
 check "DEFAULT.SVP here" 'run 0 "$kc" export sel.kyv -o d.png && cmp -s d.png p.png'
 rm DEFAULT.SVP
@@ -97,7 +94,7 @@ check "an unselected frame over 64 is no matter; a selected one is refused by na
 check "a multiatlas with PICTURE" 'bad 2 "multi.json: its frames lie in 2 pictures, found beside it; leave PICTURE out" "$kc" import "$atlas/multi-0.png" --data "$atlas/multi.json" -o x.kyv'
 printf '{"frames":[{"frame":{"x":0,"y":0,"w":2,"h":2}}]}' >nopic.json
 check "a list that names no picture, PICTURE left out" 'bad 2 "nopic.json: names no picture" "$kc" import --data nopic.json -o x.kyv && run 2 "$kc" import --grid 2x2 -o x.kyv'
-convert -size 64x64 xc:red p64.png
+cp "$data/written/red-64x64.png" p64.png
 # Each frame list refused with its reason, in one line naming the file: rectangles at the far
 # end of 64-bit numbers, turned or trimmed out of place, and lists of the wrong shape.
 while IFS='|' read -r why list; do
@@ -133,21 +130,10 @@ py make-full-kyv full.kyv
 check "256 objects of 64 x 64" 'run 0 "$kc" export full.kyv -o full.png && run 0 "$kc" import full.png -o full-back.kyv --grid 64x64 && cmp full.kyv full-back.kyv'
 check "first and count" 'run 0 "$kc" import full.png -o part.kyv --grid 64x64 --first 10 --count 3 && cmp part.kyv <(head -c $((13 * 4102)) full.kyv | tail -c $((3 * 4102)))'
 
-# --- pictures written by other tools, checked against ImageMagick's reading of them ---
-py make-picture rgb.pam 64 32
-py make-picture rgba.pam 64 32 alpha
-py make-picture grey.pam 64 32 grey
-convert rgb.pam PNG24:rgb.png
-convert rgba.pam PNG32:rgba.png
-convert grey.pam -type Grayscale grey.png
-convert rgb.pam -colors 16 PNG8:palette.png
-convert rgb.pam -colors 16 -define png:bit-depth=4 -define png:color-type=3 four.png
-convert rgb.pam -interlace PNG PNG24:interlaced.png
-convert rgba.pam PNG64:sixteen.png
-convert rgb.pam -type Palette BMP3:rle.bmp
-convert rgb.pam -type TrueColor BMP3:true.bmp
-check "4-bit indexed written" 'identify -verbose four.png | grep -q "png:IHDR.bit-depth-orig: 4"'
-check "interlaced written" 'identify -verbose interlaced.png | grep -q "Adam7"'
+# --- pictures written by other tools (ImageMagick, once), checked against their references ---
+cp "$data"/written/pattern/* .
+check "4-bit indexed" '[ "$(py png-info four.png | cut -d" " -f3,4)" = "4 3" ]'
+check "interlaced" '[ "$(py png-info interlaced.png | cut -d" " -f5)" = 1 ]'
 for p in rgb.png rgba.png grey.png palette.png four.png interlaced.png sixteen.png rle.bmp true.bmp; do
   check "import $p" 'run 0 "$kc" import $p -o $p.kyv --grid 16x16 --palette c16.svp --transparent 9 --palette-out $p.gpl && py check-import $p.kyv $p $p.gpl 16x16 0 0 0 9'
 done
@@ -159,7 +145,7 @@ mkdir own
 check "own colours: NAME.SVP beside the objects" 'run 0 "$kc" import rgba.png -o own/rgba.kyv --grid 16x16 --own-palette --transparent 9 && [ ! -s err ] && [ $(stat -c %s own/rgba.SVP) -eq 768 ]'
 check "own colours: each pixel its colour, in the order of first use" 'py check-own own/rgba.kyv rgba.png own/rgba.SVP 16x16 9'
 check "export finds the palette beside the objects and says so" 'run 0 "$kc" export own/rgba.kyv -o own.png --columns 4 --transparent 9 && [ "$(cat err)" = "kyvo-convert: palette: own/rgba.SVP, found beside own/rgba.kyv" ]'
-check "the picture comes back in its own colours" '[ "$(compare -metric AE rgba.png own.png null: 2>&1)" = 0 ]'
+check "the picture comes back in its own colours" 'py same-pixels rgba.png own.png'
 check "a given palette wins and is not named" 'run 0 "$kc" export own/rgba.kyv -o given.png --palette c16.svp && [ ! -s err ] && ! cmp -s given.png own.png'
 check "the palette beside in lower case" 'mv own/rgba.SVP own/rgba.svp && run 0 "$kc" export own/rgba.kyv -o lower.png --columns 4 --transparent 9 && cmp lower.png own.png && grep -q "own/rgba.svp, found beside" err'
 check "import matches to the palette beside its object file" 'run 0 "$kc" import rgb.png -o own/rgba.kyv --grid 16x16 && grep -qx "kyvo-convert: palette: own/rgba.svp, found beside own/rgba.kyv" err'
@@ -171,7 +157,7 @@ check "an indexed picture with --own-palette: its own palette written" 'run 0 "$
 check "matching far: one warning" 'run 0 "$kc" import rgb.png -o far.kyv --grid 16x16 && [ "$(grep -c "" err)" -eq 2 ] && grep -Eq "^kyvo-convert: warning: rgb.png: matching to the built-in palette moves its colours by [0-9]+\.[0-9] levels on average, [0-9]+ at most; --own-palette keeps the picture.s own colours$" err'
 check "matching close: no warning" 'run 0 "$kc" import rgb.png -o near.kyv --grid 16x16 --palette c16.svp && [ ! -s err ]'
 # More colours than entries: reduced, with one line; --colors; --dither.
-convert -size 64x64 xc: -channel R -fx "i/w" -channel G -fx "j/h" -channel B -fx "(i*j)%7/6" -depth 8 PNG24:many.png
+cp "$data/written/many.png" .
 check "many colours reduced, said in one line" 'run 0 "$kc" import many.png -o many.kyv --grid 16x16 --own-palette && [ "$(grep -c "" err)" -eq 1 ] && grep -Eq "^kyvo-convert: warning: many.png: [0-9]+ colours \(after the 6-bit rule\) reduced to 2[45][0-9]: [0-9]+ merged, a colour moved by [0-9]+ levels at most$" err'
 check "each pixel a nearest entry, numbered as first used" 'py check-own many.kyv many.png many.SVP 16x16 0 reduced'
 check "--colors 16" 'run 0 "$kc" import many.png -o m16.kyv --grid 16x16 --own-palette --colors 16 --palette-out m16.svp && grep -Eq "reduced to 1[0-6]:" err && py check-own m16.kyv many.png m16.svp 16x16 0 reduced'
@@ -184,12 +170,13 @@ check "a true-colour BMP as a palette" 'run 0 "$kc" palette true.bmp true.gpl &&
 # --- animated GIF, read by ImageMagick ---
 check "gif" 'run 0 "$kc" export mixed.kyv --gif anim.gif --palette c16.svp --duration 124 --loop 3 --scale 2 --transparent 3'
 check "frames of their own size, centred, their delays and pixels" 'py check-gif anim.gif mixed.kyv c16.svp 0 4 2 12 3'
-check "cleared after each frame; played three times" 'identify -verbose anim.gif >gid.txt && [ "$(grep -c "Dispose: Background" gid.txt)" -eq 4 ] && grep -q "Iterations: 3" gid.txt'
+# The loop count of the NETSCAPE block counts the plays after the first.
+check "cleared after each frame; played three times" '[ "$(py gif-info anim.gif)" = "2,2,2,2 loop 2" ]'
 check "--first, --count, one size, no clear index" 'run 0 "$kc" export full.kyv --gif part.gif --palette c16.svp --first 10 --count 3 && py check-gif part.gif full.kyv c16.svp 10 3 1 10'
-check "for ever by default; once has no loop count" 'identify -verbose part.gif | grep -q "Iterations: 0" && run 0 "$kc" export full.kyv --gif once.gif --count 2 --loop 1 && ! identify -verbose once.gif | grep -q Iterations'
+check "for ever by default; once has no loop count" '[ "$(py gif-info part.gif)" = "2,2,2 loop 0" ] && run 0 "$kc" export full.kyv --gif once.gif --count 2 --loop 1 && [ "$(py gif-info once.gif)" = "2,2 loop none" ]'
 check "gif twice" 'run 0 "$kc" export mixed.kyv --gif anim2.gif --palette c16.svp --duration 124 --loop 3 --scale 2 --transparent 3 && cmp anim2.gif anim.gif'
 check "info of a GIF" 'run 0 "$kc" info anim.gif part.gif "$data/pngsuite/basn0g08.png" && grep -qx "anim.gif: GIF89a picture, 64 x 128, 4 frames of 16 x 16 to 32 x 32, 256 colours, index 3 clear, 120 ms a frame, plays 3 times" out && grep -qx "part.gif: GIF89a picture, 64 x 64, 3 frames of 64 x 64, 256 colours, 100 ms a frame, plays for ever" out'
-convert -delay 7 -size 20x10 xc:red xc:blue -interlace GIF im.gif
+cp "$data/written/two-frames.gif" im.gif
 check "info of ImageMagick's GIF" 'run 0 "$kc" info im.gif && grep -qx "im.gif: GIF89a picture, 20 x 10, 2 frames of 20 x 10, 2 colours, colour tables of their own in 1 frame, 2 interlaced, 70 ms a frame, plays for ever" out'
 head -c 900 anim.gif >cut.gif
 check "info of a GIF cut short" 'bad 1 "cut.gif: file ends too early" "$kc" info cut.gif'
@@ -204,8 +191,8 @@ for f in gpl pal act hex png; do
   check "$f -> svp -> $f" 'mkdir -p again && run 0 "$kc" palette back-$f.svp again/c16.$f && cmp c16.$f again/c16.$f'
 done
 check "GPL read by Python" 'py check-gpl c16.gpl c16.svp'
-check "swatch read by ImageMagick" 'identify -verbose c16.png | grep -q "png:PLTE.number_colors: 256" && identify c16.png | grep -q "PNG 16x16 "'
-check "swatch colours" '[ "$(pixel c16.png 11 0)" = "srgb(255,130,0)" ] && [ "$(pixel c16.png 0 1)" = "srgb(0,0,0)" ]'
+check "swatch: 16 x 16, 256 entries" '[ "$(py png-info c16.png | cut -d" " -f1,2,4,6)" = "16 16 3 256" ] && [ "$(identify -format "%w %h" c16.png)" = "16 16" ]'
+check "swatch colours" '[ "$(pixel c16.png 11 0)" = "255 130 0 255" ] && [ "$(pixel c16.png 0 1)" = "0 0 0 255" ]'
 check "--from and --to" 'cp c16.gpl c16.txt && run 0 "$kc" palette c16.txt out.dat --from gpl --to act && cmp out.dat c16.act'
 check "BMP table, read only" 'run 0 "$kc" palette "$data/pal-im4.bmp" im4.hex && [ "$(sed -n 3p im4.hex)" = "0082ff" ]'
 check "ILBM colour map" 'run 0 "$kc" palette "$data/pal-ppm.lbm" ppm.hex --from ilbm && [ "$(head -1 ppm.hex)" = "0082ff" ]'
@@ -231,7 +218,7 @@ py make-big-png huge.png 20000 20000
 (echo "GIMP Palette"; printf '1 2 3\n%.0s' $(seq 300)) >c300.gpl
 head -c 700 c16.svp >short.svp
 head -c 700 c16.act >short.act
-convert -size 30x40 xc:red cells300.png
+cp "$data/written/red-30x40.png" cells300.png
 check "truncated PNG" 'bad 1 "cut.png:" "$kc" import cut.png -o x.kyv --grid 16x16'
 check "PNG over the limit" 'bad 1 "huge.png:" "$kc" import huge.png -o x.kyv --grid 16x16'
 # Pictures whose headers claim far more than their files hold: 16384 x 16384 in 69 and in 1,080

@@ -35,7 +35,8 @@ rgba() { pngtopam -alphapam "$1" | tail -c "$2" | od -An -v -tu1 -w4 | sed 's/^ 
 for row in "16 0" "32 1" "48 0" "64 1" "128 1"; do
   set -- $row
   png=$build/icons/kyvo-$1.png
-  [ "$(identify -format '%w %h %[type]' "$png")" = "$1 $1 PaletteAlpha" ] ||
+  # Its chunks: the size, colour type 3 (indexed), a tRNS chunk.
+  [ "$(python3 "$top/tests/lib/convert_check.py" png-info "$png" | awk '{print $1, $2, $4, ($7 > 0)}')" = "$1 $1 3 1" ] ||
     { echo "FAIL: kyvo-$1.png is no $1 x $1 indexed picture with a clear colour"; fail=1; continue; }
   diff -q <(expected "$2" "$1") <(rgba "$png" $(($1 * $1 * 4))) >/dev/null ||
     { echo "FAIL: kyvo-$1.png does not show object $2 at $1 pixels"; fail=1; }

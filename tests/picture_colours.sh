@@ -12,15 +12,21 @@ cd "$work"
 
 # 40 x 30 pixels in 60 purples and blues that the built-in palette lacks, in bands of 2 x 3;
 # each 8-bit sample has low bits that the 6-bit levels drop.
+# The same pixels as a 24-bit BMP with a 40-byte header: rows bottom up, blue green red, each
+# padded to 4 bytes.
 python3 - <<'PY'
+import struct
 w, h = 40, 30
 def colour(x, y):
     i = (x // 2 + (y // 3) * 20) % 60
     return (4 * (30 + i % 20) + i % 4, 4 * (5 + 7 * (i // 20)) + 3, 4 * (40 + i % 7) + 1)
 px = b"".join(bytes(colour(x, y)) for y in range(h) for x in range(w))
 open("pic.ppm", "wb").write(b"P6\n%d %d\n255\n" % (w, h) + px)
+rows = b"".join(b"".join(bytes(colour(x, y)[::-1]) for x in range(w)).ljust((3 * w + 3) // 4 * 4, b"\0")
+                for y in reversed(range(h)))
+info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
+open("run/pic.bmp", "wb").write(b"BM" + struct.pack("<IHHI", 54 + len(rows), 0, 0, 54) + info + rows)
 PY
-convert pic.ppm -type TrueColor BMP3:run/pic.bmp
 cat >cut.play <<'PLAY'
 click 320 150         # 16x16
 click 55 442          # LOAD PAL

@@ -1,32 +1,27 @@
-// The BMP reader on every kind of picture: the public suite against ImageMagick's (or
-// netpbm's) decoding of the same files, the refusals, RLE codes and bit fields.
+// The BMP reader on every kind of picture: the public suite against the pixels that outside
+// decoders gave for it (tests/data/reference), the refusals, RLE codes and bit fields.
 #include <gtest/gtest.h>
 
 #include <tuple>
 
 #include "bytes.h"
 #include "formats/bmp.h"
-#include "magick.h"
+#include "reference.h"
 
 namespace kyvo {
 namespace {
 
 using test::Bytes;
 using test::Differs;
-using test::Magick;
 using test::Put32;
 
 std::string Suite(const std::string& name) { return test::Data("bmpsuite/" + name); }
 
-TEST(BmpFiles, TheSuiteReadsAsImageMagickDecodesIt) {
+TEST(BmpFiles, TheSuiteReadsAsOutsideDecodersReadIt) {
   static constexpr std::array<int, 4> all = {8, 8, 8, 8};
   struct Case {
     const char* file;
     const char* kind;
-    // The file whose decoding to compare with: "" the same (by ImageMagick), "netpbm" the same
-    // by bmptopnm, else another picture of the suite that ImageMagick reads and holds the
-    // same pixels (ImageMagick refuses or misreads this one).
-    const char* reference = "";
     std::array<int, 4> bits = all;  // the channels' stored bits, where fewer than 8
   } cases[] = {
       {"g/pal1.bmp", "1-bit indexed"},
@@ -37,10 +32,10 @@ TEST(BmpFiles, TheSuiteReadsAsImageMagickDecodesIt) {
       {"b/baddens1.bmp", "1-bit indexed"},
       {"b/baddens2.bmp", "1-bit indexed"},
       {"b/badheadersize.bmp", "1-bit indexed"},
-      {"b/badfilesize.bmp", "1-bit indexed", "g/pal1.bmp"},
-      {"b/badplanes.bmp", "1-bit indexed", "g/pal1.bmp"},
-      {"q/pal2.bmp", "2-bit indexed", "netpbm"},
-      {"q/pal2color.bmp", "2-bit indexed", "netpbm"},
+      {"b/badfilesize.bmp", "1-bit indexed"},
+      {"b/badplanes.bmp", "1-bit indexed"},
+      {"q/pal2.bmp", "2-bit indexed"},
+      {"q/pal2color.bmp", "2-bit indexed"},
       {"g/pal4.bmp", "4-bit indexed"},
       {"g/pal4gs.bmp", "4-bit indexed"},
       {"g/pal4rle.bmp", "RLE4"},
@@ -63,10 +58,10 @@ TEST(BmpFiles, TheSuiteReadsAsImageMagickDecodesIt) {
       {"q/pal8os2sp.bmp", "8-bit indexed"},
       {"q/pal8os2v2-16.bmp", "8-bit indexed"},
       {"q/pal8os2v2-40sz.bmp", "8-bit indexed"},
-      {"q/pal8os2v2.bmp", "8-bit indexed", "g/pal8.bmp"},
-      {"q/pal8os2v2-sz.bmp", "8-bit indexed", "g/pal8.bmp"},
-      {"q/pal8oversizepal.bmp", "8-bit indexed", "g/pal8.bmp"},
-      {"b/badpalettesize.bmp", "8-bit indexed", "g/pal8.bmp"},
+      {"q/pal8os2v2.bmp", "8-bit indexed"},
+      {"q/pal8os2v2-sz.bmp", "8-bit indexed"},
+      {"q/pal8oversizepal.bmp", "8-bit indexed"},
+      {"b/badpalettesize.bmp", "8-bit indexed"},
       {"g/pal8rle.bmp", "RLE8"},
       {"q/pal8rlecut.bmp", "RLE8"},
       {"q/pal8rletrns.bmp", "RLE8"},
@@ -75,12 +70,12 @@ TEST(BmpFiles, TheSuiteReadsAsImageMagickDecodesIt) {
       {"g/rgb16-565pal.bmp", "16-bit RGB"},
       {"g/rgb16bfdef.bmp", "16-bit RGB"},
       {"q/rgb16faketrns.bmp", "16-bit RGB"},  // the unused top bit is no alpha
-      {"q/rgb16-231.bmp", "16-bit RGB", "", {2, 3, 1, 8}},
-      {"q/rgb16-3103.bmp", "16-bit RGB", "", {3, 8, 3, 8}},
+      {"q/rgb16-231.bmp", "16-bit RGB", {2, 3, 1, 8}},
+      {"q/rgb16-3103.bmp", "16-bit RGB", {3, 8, 3, 8}},
       {"b/rgb16-880.bmp", "16-bit RGB"},
-      {"q/rgba16-4444.bmp", "16-bit RGBA", "", {4, 4, 4, 4}},
-      {"q/rgba16-5551.bmp", "16-bit RGBA", "", {5, 5, 5, 1}},
-      {"q/rgba16-1924.bmp", "16-bit RGBA", "", {1, 8, 2, 4}},
+      {"q/rgba16-4444.bmp", "16-bit RGBA", {4, 4, 4, 4}},
+      {"q/rgba16-5551.bmp", "16-bit RGBA", {5, 5, 5, 1}},
+      {"q/rgba16-1924.bmp", "16-bit RGBA", {1, 8, 2, 4}},
       {"g/rgb24.bmp", "24-bit RGB"},
       {"g/rgb24pal.bmp", "24-bit RGB"},
       {"q/rgb24largepal.bmp", "24-bit RGB"},
@@ -90,15 +85,15 @@ TEST(BmpFiles, TheSuiteReadsAsImageMagickDecodesIt) {
       {"q/rgb32-xbgr.bmp", "32-bit RGB"},
       {"q/rgb32h52.bmp", "32-bit RGB"},
       {"q/rgb32-111110.bmp", "32-bit RGB"},
-      {"q/rgb32-7187.bmp", "32-bit RGB", "", {7, 8, 7, 8}},
-      {"q/rgb32fakealpha.bmp", "32-bit RGB", "", {8, 8, 8, 0}},  // the spare byte is no alpha
+      {"q/rgb32-7187.bmp", "32-bit RGB", {7, 8, 7, 8}},
+      {"q/rgb32fakealpha.bmp", "32-bit RGB", {8, 8, 8, 0}},  // the spare byte is no alpha
       {"q/rgba32-1.bmp", "32-bit RGBA"},
       {"q/rgba32-2.bmp", "32-bit RGBA"},
       {"q/rgba32h56.bmp", "32-bit RGBA"},
-      {"q/rgba32abf.bmp", "32-bit RGBA", "q/rgba32-1.bmp"},
-      {"q/rgba32-1010102.bmp", "32-bit RGBA", "", {8, 8, 8, 2}},
-      {"q/rgba32-61754.bmp", "32-bit RGBA", "", {6, 8, 5, 4}},
-      {"q/rgba32-81284.bmp", "32-bit RGBA", "", {8, 8, 8, 4}},
+      {"q/rgba32abf.bmp", "32-bit RGBA"},
+      {"q/rgba32-1010102.bmp", "32-bit RGBA", {8, 8, 8, 2}},
+      {"q/rgba32-61754.bmp", "32-bit RGBA", {6, 8, 5, 4}},
+      {"q/rgba32-81284.bmp", "32-bit RGBA", {8, 8, 8, 4}},
   };
   for (const Case& c : cases) {
     auto pic = ReadPicture(Suite(c.file));
@@ -106,11 +101,8 @@ TEST(BmpFiles, TheSuiteReadsAsImageMagickDecodesIt) {
     EXPECT_EQ(pic->format, "BMP");
     EXPECT_EQ(pic->kind, c.kind) << c.file;
     EXPECT_EQ(pic->indexed, pic->depth <= 8) << c.file;
-    const std::string ref = c.reference;
-    const auto samples = ref == "netpbm" ? Magick(Suite(c.file), "bmptopnm")
-                         : ref.empty()   ? Magick(Suite(c.file))
-                                         : Magick(Suite(ref));
-    EXPECT_EQ(Differs(*pic, samples, c.bits), "") << c.file;
+    EXPECT_EQ(Differs(*pic, test::ReferenceOf("bmpsuite/" + std::string(c.file)), c.bits), "")
+        << c.file;
   }
   // Indices past a short colour table are black (ImageMagick takes the pixels that follow).
   auto bad = ReadPicture(Suite("b/pal8badindex.bmp"));

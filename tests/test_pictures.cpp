@@ -1,6 +1,6 @@
-// The PNG reader against ImageMagick's decoding of the public suite and of pictures that
-// ImageMagick writes, its refusals, the choice of reader by a file's first bytes, and the
-// mapping of pictures to a palette.
+// The PNG reader against the pixels that outside decoders gave for the public suite and for
+// pictures that ImageMagick wrote (tests/data/reference), its refusals, the choice of reader by
+// a file's first bytes, and the mapping of pictures to a palette.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
@@ -11,7 +11,7 @@
 #include "bytes.h"
 #include "gfx/grafikk.h"
 #include "gfx/png.h"
-#include "magick.h"
+#include "reference.h"
 #include "session.h"
 
 namespace kyvo {
@@ -20,11 +20,10 @@ namespace {
 using test::Bytes;
 using test::Data;
 using test::Differs;
-using test::Magick;
 
 Bytes FileBytes(const std::string& path) { return *ReadWholeFile(path); }
 
-TEST(PngFiles, TheSuiteReadsAsImageMagickDecodesItAndItsCorruptFilesAreRefused) {
+TEST(PngFiles, TheSuiteReadsAsOutsideDecodersReadItAndItsCorruptFilesAreRefused) {
   // libpng's reasons for the corrupt ones.
   const std::map<std::string, std::string> corrupt = {
       {"xc1n0g08.png", "Invalid IHDR data"},  // colour type 1
@@ -75,7 +74,7 @@ TEST(PngFiles, TheSuiteReadsAsImageMagickDecodesItAndItsCorruptFilesAreRefused) 
     }
     // tm3n3p02's tRNS makes entry 0 clear and two others half clear: only entry 0 counts.
     const std::array<int, 4> bits = {8, 8, 8, name == "tm3n3p02.png" ? 0 : 8};
-    EXPECT_EQ(Differs(*pic, Magick(path), bits), "") << name;
+    EXPECT_EQ(Differs(*pic, test::ReferenceOf("pngsuite/" + name), bits), "") << name;
   }
   EXPECT_EQ(refused, 14);
   EXPECT_EQ(good, 161);
@@ -84,41 +83,26 @@ TEST(PngFiles, TheSuiteReadsAsImageMagickDecodesItAndItsCorruptFilesAreRefused) 
   EXPECT_EQ(DecodePng(FileBytes(Data("pngsuite/basn3p08.png")), "")->transparentIndex, -1);
 }
 
-TEST(PngFiles, PicturesThatImageMagickWritesAreReadAsItReadsThem) {
-  test::TempDir dir;
-  const std::string grid = Data("grid-24.bmp");  // 100 x 50, 40 colours
-  const struct {
-    const char* file;
-    std::string make;  // the arguments of `convert`
-    const char* kind;
-  } cases[] = {
-      {"rgb.png", grid + " PNG24:rgb.png", "24-bit RGB"},
-      {"rgba.png", grid + " -alpha set -channel A -fx i/w +channel PNG32:rgba.png", "32-bit RGBA"},
-      {"grey.png", grid + " -colorspace Gray -define png:color-type=0 -depth 8 grey.png",
-       "8-bit grey"},
-      {"palette.png", grid + " PNG8:palette.png", "8-bit indexed"},
-      {"four.png",  // the top row of cells: 10 colours
-       grid + " -crop 100x10+0+0 -define png:bit-depth=4 -define png:color-type=3 four.png",
-       "4-bit indexed"},
-      {"interlaced.png", grid + " -interlace PNG PNG24:interlaced.png", "24-bit RGB, interlaced"},
-      {"deep.png", "-size 4x300 gradient:red-blue -depth 16 PNG48:deep.png", "48-bit RGB"},
-      {"deep-grey.png",
-       "-size 64x8 gradient: -alpha set -channel A -fx i/w +channel -depth 16 " +
-           std::string("-define png:color-type=4 deep-grey.png"),
-       "32-bit grey+alpha"},
+TEST(PngFiles, PicturesThatImageMagickWroteAreReadAsItReadsThem) {
+  // Made from grid-24.bmp (100 x 50, 40 colours) by tests/data/written/make.sh.
+  const std::pair<const char*, const char*> cases[] = {
+      {"rgb.png", "24-bit RGB"},
+      {"rgba.png", "32-bit RGBA"},
+      {"grey.png", "8-bit grey"},
+      {"palette.png", "8-bit indexed"},
+      {"four.png", "4-bit indexed"},  // the top row of cells: 10 colours
+      {"interlaced.png", "24-bit RGB, interlaced"},
+      // A 16-bit sample is its high byte: this gradient holds samples that rounding would change.
+      {"deep.png", "48-bit RGB"},
+      {"deep-grey.png", "32-bit grey+alpha"},
   };
-  for (const auto& c : cases) {
-    ASSERT_EQ(std::system(("convert " + c.make).c_str()), 0) << c.make;
-    auto pic = DecodePng(dir.Read(c.file), c.file);
-    ASSERT_TRUE(pic.ok()) << c.file << ": " << pic.error.Reason();
-    EXPECT_EQ(pic->kind, c.kind) << c.file;
-    EXPECT_EQ(Differs(*pic, Magick(dir.File(c.file))), "") << c.file;
+  for (const auto& [file, kind] : cases) {
+    const std::string name = std::string("written/grid/") + file;
+    auto pic = DecodePng(FileBytes(Data(name)), file);
+    ASSERT_TRUE(pic.ok()) << file << ": " << pic.error.Reason();
+    EXPECT_EQ(pic->kind, kind) << file;
+    EXPECT_EQ(Differs(*pic, test::ReferenceOf(name)), "") << file;
   }
-  // A 16-bit sample is its high byte: the gradient holds samples that rounding would change.
-  bool rounds = false;
-  for (const test::Sample& px : Magick(dir.File("deep.png")))
-    for (size_t c = 0; c < 3; c++) rounds |= (px[c] + 128) / 257 != px[c] >> 8;
-  EXPECT_TRUE(rounds);
 }
 
 // A PNG of w x h whose header says size x size, its CRC mended.

@@ -2,8 +2,10 @@
 """Fixtures and outside checks for tests/convert_cli.sh (and bench/convert.sh's object file).
 
 Object files are read here on their own terms (u16 width-1, u16 height-1, pixels, two
-trailing bytes); pictures are decoded by netpbm's pngtopam or ImageMagick, never by
-kyvo-convert, so a check compares kyvo-convert's output with another reader's view of it.
+trailing bytes); the pictures that kyvo-convert writes are decoded by netpbm's pngtopam or
+ImageMagick, never by kyvo-convert, so a check compares kyvo-convert's output with another
+reader's view of it; the pictures it reads are test pictures whose pixels outside decoders gave
+once (tests/data/reference, found by their bytes).
 
   make-kyv OUT WxH...          objects of those sizes, pixels 1..15 in a pattern
   make-full-kyv OUT            256 objects of 64 x 64, every index in use in each
@@ -24,6 +26,11 @@ kyvo-convert, so a check compares kyvo-convert's output with another reader's vi
                                ImageMagick's frames: each an object, centred, delay in 1/100 s
   check-own KYV PICTURE SVP WxH TRANSPARENT [reduced]
                                each pixel in its own colour (or a nearest), numbered as first used
+  png-info PNG                 its chunks as kyvo-convert wrote them: "W H DEPTH COLOUR-TYPE
+                               INTERLACE PLTE-ENTRIES TRNS-ENTRIES"
+  gif-info GIF                 its frames' disposal methods and its loop count: "2,2 loop 3"
+  pixel PNG X Y                one pixel as netpbm reads it: "R G B A"
+  same-pixels PICTURE PNG      PNG (read by netpbm) holds the test picture's reference pixels
 """
 import functools
 import glob
@@ -33,6 +40,8 @@ import struct
 import subprocess
 import sys
 import zlib
+
+import references
 
 
 def widen(v):
@@ -99,9 +108,13 @@ def picture_is_indexed(path):
     return struct.unpack_from("<H", b, 28)[0] <= 8  # a BMP of at most 8 bits a pixel
 
 
-def samples(path):
-    """ImageMagick's reading of a picture, at 16 bits so that a 16-bit sample keeps its high byte."""
-    return read_pam(subprocess.run(["convert", path, "-depth", "16", "pam:-"], check=True, capture_output=True).stdout)
+def pixels_of(path):
+    """A test picture's pixels as outside decoders gave them once (tests/data/reference), or
+    netpbm's reading of a PNG that kyvo-convert wrote."""
+    try:
+        return references.by_content(path)
+    except LookupError:
+        return netpbm(path)
 
 
 @functools.lru_cache(maxsize=None)
@@ -111,12 +124,12 @@ def nearest(pal, r, g, b):
 
 
 def check_import(kyv, picture, gpl, gw, gh, margin, spacing, first, clear):
-    """Each object's pixels against ImageMagick's reading of the picture: an indexed picture's
+    """Each object's pixels against the picture's reference pixels: an indexed picture's
     colours through its own palette (gpl: --palette-out), others by the nearest-colour search in
     the palette used (gpl again), alpha below 128 giving the clear index."""
     objs, pal = read_kyv(kyv), tuple(tuple(v >> 2 for v in c) for c in read_gpl(gpl))
     indexed = picture_is_indexed(picture)
-    w, h, px = samples(picture)
+    w, h, px = pixels_of(picture)
     columns = (w - margin - gw) // (gw + spacing) + 1
     for k, (ow, oh, pixels, trail) in enumerate(objs):
         if (ow, oh, trail) != (gw, gh, b"\0\0"):
@@ -169,7 +182,7 @@ def check_own(objs, picture, pal, gw, gh, clear, reduced):
     its colour (>> 2), or when reduced one of the nearest entries in use; clear pixels have the
     clear index; and the entries are numbered as the picture's pixels, row by row, first use
     them, past the clear index if a pixel is clear."""
-    w, h, px = samples(picture)
+    w, h, px = pixels_of(picture)
     columns = w // gw
     if len(objs) != columns * (h // gh):
         fail(f"{len(objs)} objects do not cover {picture}")
@@ -192,6 +205,43 @@ def check_own(objs, picture, pal, gw, gh, clear, reduced):
                 seen.append(i)
     if seen != [i for i in range(256) if i != clear or not clear_used][:len(seen)]:
         fail(f"entries not numbered as first used: {seen[:8]}...")
+
+
+def png_info(path):
+    b = open(path, "rb").read()
+    at, chunks = 8, {}
+    while at < len(b):
+        n, t = struct.unpack_from(">I4s", b, at)
+        chunks.setdefault(t.decode(), b[at + 8:at + 8 + n])
+        at += 12 + n
+    w, h, depth, colour, _, _, interlace = struct.unpack(">IIBBBBB", chunks["IHDR"])
+    return f"{w} {h} {depth} {colour} {interlace} {len(chunks.get('PLTE', b'')) // 3} {len(chunks.get('tRNS', b''))}"
+
+
+def gif_info(path):
+    """The disposal method of each frame and the loop count (none without a NETSCAPE block)."""
+    b = open(path, "rb").read()
+    at = 13 + ((3 << ((b[10] & 7) + 1)) if b[10] & 0x80 else 0)
+    disposal, loop, pending = [], "none", 0
+
+    def blocks(at):  # past a run of sub-blocks
+        while b[at]:
+            at += b[at] + 1
+        return at + 1
+
+    while b[at] != 0x3B:
+        if b[at] == 0x21 and b[at + 1] == 0xF9:
+            pending = (b[at + 3] >> 2) & 7
+        elif b[at] == 0x21 and b[at + 1] == 0xFF and b[at + 3:at + 14] == b"NETSCAPE2.0":
+            loop = str(b[at + 16] | b[at + 17] << 8)
+        if b[at] == 0x21:
+            at = blocks(at + 2)
+            continue
+        disposal.append(str(pending))  # an image descriptor
+        packed, pending = b[at + 9], 0
+        at += 10 + ((3 << ((packed & 7) + 1)) if packed & 0x80 else 0) + 1
+        at = blocks(at)
+    return ",".join(disposal) + " loop " + loop
 
 
 def png_chunk(t, d):
@@ -297,6 +347,18 @@ def main(a):
             for x in range(w):
                 if not inside[y][x] and rgba(px[y][x]) != colour(background):
                     fail(f"sheet pixel {x},{y} outside the frames: {px[y][x]}, not the background")
+    elif cmd == "png-info":
+        print(png_info(a[1]))
+    elif cmd == "gif-info":
+        print(gif_info(a[1]))
+    elif cmd == "pixel":
+        print(*rgba(netpbm(a[1])[2][int(a[3])][int(a[2])]))
+    elif cmd == "same-pixels":
+        want, got = references.by_content(a[1]), netpbm(a[2])
+        same = lambda p, q: p == q or p[3] == q[3] == 0  # clear is clear, whatever its colour
+        if (want[0], want[1]) != (got[0], got[1]) or not all(
+                same(rgba(p), rgba(q)) for rw, rg in zip(want[2], got[2]) for p, q in zip(rw, rg)):
+            fail(f"{a[2]} does not hold the pixels of {a[1]}")
     elif cmd == "check-gpl":
         got, want = read_gpl(a[1]), [tuple(widen(v) for v in c) for c in read_svp(a[2])]
         if got != want:
@@ -320,7 +382,7 @@ def main(a):
                 check_import("suite.kyv", pic, "suite.gpl", 2, 2, 0, 0, 0, 0)
     elif cmd == "check-tiled":
         objs, pal, columns = read_kyv(a[2]), read_svp(a[3]), int(a[4])
-        w, h, px = samples(a[1])
+        w, h, px = netpbm(a[1])
         ow, oh = objs[0][0], objs[0][1]
         for n, gid in enumerate(int(g) for g in a[5:]):
             x0, y0 = (n % columns) * ow, (n // columns) * oh
