@@ -123,11 +123,11 @@ Bytes MakeBmp(int32_t w, int32_t h, int bits, uint32_t compression, int entries,
   Put16(&b[28], static_cast<uint32_t>(bits));
   Put32(b, 30, compression);
   Put32(b, 46, static_cast<uint32_t>(entries));
-  b.insert(b.end(), extra.begin(), extra.end());
-  for (int i = 0; i < entries; i++) b.insert(b.end(), {uint8_t(i), uint8_t(i), uint8_t(i), 0});
-  Put32(b, 10, static_cast<uint32_t>(b.size()));
-  b.insert(b.end(), data.begin(), data.end());
-  return b;
+  Bytes table;
+  for (int i = 0; i < entries; i++)
+    table.insert(table.end(), {uint8_t(i), uint8_t(i), uint8_t(i), 0});
+  Put32(b, 10, static_cast<uint32_t>(b.size() + extra.size() + table.size()));
+  return test::Cat({b, extra, table, data});
 }
 
 TEST(BmpFiles, WhatCannotBeReadIsNamed) {

@@ -2,7 +2,6 @@
 #include "formats/sheet.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
@@ -34,10 +33,9 @@ IoResult<std::vector<uint8_t>> Png(const std::string& path, int64_t w, int64_t h
 }
 
 std::string FrameName(const std::string& stem, size_t i, bool numbered) {
-  if (numbered) return std::to_string(i);
-  char n[8];
-  std::snprintf(n, sizeof n, "_%03zu", i);
-  return stem + n + ".png";
+  const std::string n = std::to_string(i);
+  if (numbered) return n;
+  return stem + "_" + std::string(n.size() < 3 ? 3 - n.size() : 0, '0') + n + ".png";
 }
 
 }  // namespace
