@@ -195,8 +195,8 @@ def check():
           f"agree with their references in tests/data/reference" + ("; the references stand for the rest:"
                                                                     if refused or differ else "."))
     for what, names in (("refused", refused), ("read otherwise", differ)):
-        if names:
-            print(f"  {what}: " + "; ".join(names))
+        for name in names:
+            print(f"  {what}: {name}")
 
 
 if __name__ == "__main__":
