@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "gfx/png.h"
-#include "objects/kyvfile.h"
-#include "paledit/paledit.h"
+#include "formats/png.h"
+#include "formats/kyvfile.h"
+#include "formats/palette.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
     if (!objects.ok()) throw Failure{objects.error.Report()};
     // The palette through the editor's own loader of DEFAULT.SVP.
     kyvo::VGAPaletteType pal{};
-    if (auto read = kyvo::LoadRGB(argv[2], pal); !read.ok()) throw Failure{read.error.Report()};
+    if (auto read = kyvo::ReadPaletteFile(argv[2], kyvo::DecodeSvp, pal); !read.ok()) throw Failure{read.error.Report()};
     const auto* dac = reinterpret_cast<const uint8_t*>(pal.data());
     for (int size : Sizes) {
       const auto pixels = Scaled(ObjectFor(*objects, size), size);

@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "gfx/record/recorder.h"
-#include "gfx/sdl/sdl_machine.h"
+#include "machine/record/recorder.h"
+#include "machine/sdl/sdl_machine.h"
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);

@@ -10,7 +10,7 @@
 
 #include "editor/kyvo.h"
 #include "gfx/dos.h"
-#include "gfx/script/script_machine.h"
+#include "machine/script/script_machine.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "editor/kyvo.h"
-#include "gfx/script/script_machine.h"
+#include "machine/script/script_machine.h"
 
 namespace kyvo::test {
 

@@ -1,7 +1,7 @@
 // The button table: hit bounds, the three press behaviours, drawing.
 #include <gtest/gtest.h>
 
-#include "gfx/script/script_machine.h"
+#include "machine/script/script_machine.h"
 #include "screen_read.h"
 #include "session.h"
 #include "ui/buttons.h"

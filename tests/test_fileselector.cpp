@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "gfx/grafikk.h"
+#include "ui/grafikk.h"
 #include "screen_read.h"
 #include "session.h"
 #include "ui/dirlist.h"

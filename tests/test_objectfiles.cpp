@@ -10,7 +10,7 @@
 #include "bytes.h"
 #include "editing.h"
 #include "fail_call.h"
-#include "objects/kyvfile.h"
+#include "formats/kyvfile.h"
 #include "screen_read.h"
 
 namespace kyvo {

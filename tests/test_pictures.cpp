@@ -9,8 +9,8 @@
 #include <map>
 
 #include "bytes.h"
-#include "gfx/grafikk.h"
-#include "gfx/png.h"
+#include "ui/grafikk.h"
+#include "formats/png.h"
 #include "reference.h"
 #include "session.h"
 

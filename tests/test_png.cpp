@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include "gfx/png.h"
+#include "formats/png.h"
 
 namespace kyvo {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "gfx/pacing.h"
-#include "gfx/pointerqueue.h"
+#include "machine/live/pacing.h"
+#include "machine/live/pointerqueue.h"
 
 namespace kyvo {
 namespace {

@@ -7,7 +7,7 @@
 #include "bytes.h"
 #include "formats/picture.h"
 #include "formats/quantize.h"
-#include "gfx/grafikk.h"
+#include "ui/grafikk.h"
 
 namespace kyvo {
 namespace {

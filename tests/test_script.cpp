@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "gfx/script/script_machine.h"
+#include "machine/script/script_machine.h"
 #include "session.h"
 
 namespace kyvo {

@@ -1,8 +1,8 @@
 // The one-line text field.
 #include <gtest/gtest.h>
 
-#include "gfx/grafikk.h"
-#include "gfx/script/script_machine.h"
+#include "ui/grafikk.h"
+#include "machine/script/script_machine.h"
 #include "screen_read.h"
 #include "session.h"
 

@@ -1,8 +1,8 @@
 // Bevels, windows and the software pointer, pixel for pixel.
 #include <gtest/gtest.h>
 
-#include "gfx/grafikk.h"
-#include "gfx/script/script_machine.h"
+#include "ui/grafikk.h"
+#include "machine/script/script_machine.h"
 
 namespace kyvo {
 namespace {

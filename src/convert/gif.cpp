@@ -10,7 +10,7 @@
 #include <span>
 
 #include "convert/convert.h"
-#include "gfx/png.h"
+#include "formats/png.h"
 
 namespace kyvo::convert {
 namespace {

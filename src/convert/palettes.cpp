@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "convert/convert.h"
-#include "editor/kyvo.h"
+#include "formats/colour.h"
 
 namespace kyvo::convert {
 
@@ -60,7 +60,7 @@ ChosenColours ChosenPalette(const std::string& given, const std::string& objects
   for (const std::string& path : {own, own.substr(0, own.size() - 3) + "svp"})
     if (IsFile(path)) return found(LoadSvp(path), path, ", found beside " + objects);
   // The editor's own start: the same search, the same reader, the same built-in palette.
-  const std::string start = Dos::FSearch("DEFAULT.SVP", Dos::GetEnv("PATH"));
+  const std::string start = FSearch("DEFAULT.SVP", GetEnv("PATH"));
   if (!start.empty()) return found(LoadSvp(start), start, ", the editor's start palette");
   return found(BuiltInPalette(), "the built-in palette",
                " (no " + std::filesystem::path(own).filename().string() + " beside " + objects +

@@ -1,14 +1,13 @@
 // The main program: the editor's state (module-level variables under their own names) and
-// the procedures of the editor shell, the canvas and tools, and the object sequence.
-// Members are defined across src/editor/ and src/objects/, one file per piece of behaviour.
+// the procedures of the editor shell, the canvas and tools, and the object sequence's
+// commands. Members are defined across src/editor/, one file per piece of behaviour.
 #pragma once
 #include <cstdint>
-#include <list>
 #include <string>
 #include <vector>
 
-#include "editor/history.h"
-#include "gfx/real.h"
+#include "base/real.h"
+#include "objects/objects.h"
 #include "paledit/paledit.h"
 #include "ui/buttons.h"
 
@@ -16,29 +15,6 @@ namespace kyvo {
 
 enum DFuncs : uint8_t { DPIX, DLINE, DFILL, DBAR };
 enum DModes : uint8_t { DNORMAL, DRANDOM, DTRANSP, DAVERAGE };
-
-// A number for each object made in a run, never given twice, also after a delete.
-inline uint64_t NewObjectSerial() {
-  static uint64_t last = 0;
-  return ++last;
-}
-
-// One object of the sequence: the byte size of its block and the block itself.
-struct Pekerliste {
-  uint16_t Size = 0;
-  ImageBlock Iconpeker;
-  uint64_t Serial = NewObjectSerial();  // tells the undo snapshot's object from the others
-  UndoHistory History{};                // its earlier states, for Ctrl+Z and Ctrl+Y
-};
-// The list's nodes are std::list elements; Forrige and Next are the iterator's neighbours.
-using ObjectList = std::list<Pekerliste>;
-using ListeNode = ObjectList::iterator;
-
-constexpr int MaxObjects = 256;
-
-// The palette start-up uses when no DEFAULT.SVP is found (Setfarger); kyvo-convert starts
-// from it too.
-VGAPaletteType BuiltInPalette();
 
 class Kyvo : public Knapper {
  public:
@@ -194,7 +170,7 @@ class Kyvo : public Knapper {
   // One step back (or forward) through the current object's history; nothing at its end.
   void HistoryStep(bool back);
 
-  // ---------------------------------------------------------------- object list (objects/list.cpp)
+  // ---------------------------------------------------------------- object list (objectlist.cpp)
   void ResetList();
   void ClearMemory();
   void NewIcon();
@@ -206,13 +182,13 @@ class Kyvo : public Knapper {
   void StepForward(int16_t Nr);
   bool ListFull();  // shows the message and returns true when no object can be added
 
-  // ---------------------------------------------------------------- object files (objects/files.cpp)
+  // ---------------------------------------------------------------- object files (objectfiles.cpp)
   void SaveIconFunc();
   // The save dialog's name field, in a window with this title, the extension beside the
   // field and the note below it; empty for Esc.
   std::string AskFileName(const std::string& title, const std::string& extension,
                           const std::string& note);
-  void ExportSheet();  // objects/export.cpp: NAME.PNG and NAME.JSON, as kyvo-convert export
+  void ExportSheet();  // export.cpp: NAME.PNG and NAME.JSON, as kyvo-convert export
   void LoadIconFunc();
   IoResult<bool> SaveIcons();     // the object file named by Filnavn
   IoResult<bool> SaveRawIcons();  // the same together with the raw file beside it
@@ -223,10 +199,10 @@ class Kyvo : public Knapper {
   void UpdateDocument();
 
   // ---------------------------------------------------------------- imports
-  void RawImport();                  // objects/rawimport.cpp
-  void KlippFraFil(bool AdaptBMP);   // objects/cutout.cpp
+  void RawImport();                // rawimport.cpp
+  void KlippFraFil(bool AdaptBMP);  // cutout.cpp
 
-  // ---------------------------------------------------------------- palette (paledit/loadpal.cpp)
+  // ---------------------------------------------------------------- palette (loadpal.cpp)
   void LoadAPalette();
 
   // The main screen's mouse range and speed, given back after every dialog that changes them.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "formats/bmp.h"
-#include "gfx/types.h"
+#include "base/types.h"
 
 namespace kyvo {
 

@@ -7,7 +7,8 @@
 
 #include "formats/palette.h"
 #include "formats/picture.h"
-#include "gfx/png.h"
+#include "base/save.h"
+#include "formats/png.h"
 
 namespace kyvo {
 namespace {

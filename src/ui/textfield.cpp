@@ -1,5 +1,5 @@
 // The one-line text field.
-#include "gfx/grafikk.h"
+#include "ui/grafikk.h"
 #include "ui/blink.h"
 
 namespace kyvo {

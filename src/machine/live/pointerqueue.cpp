@@ -1,0 +1,115 @@
+#include "machine/live/pointerqueue.h"
+
+#include "machine/live/pacing.h"
+
+namespace kyvo {
+namespace {
+
+// Far more than a mouse reports while the program is busy elsewhere (a fade, a file); past it
+// a move replaces the one before instead of queuing.
+constexpr size_t MaxQueued = 4096;
+
+}  // namespace
+
+bool PointerQueue::Queue(int x, int y, uint16_t buttons) {
+  handX = x, handY = y;
+  lastButtons = buttons;
+  if (motions.size() >= MaxQueued && motions.back().buttons == buttons)
+    motions.back() = {x, y, buttons};
+  else
+    motions.push_back({x, y, buttons});
+  return true;
+}
+
+// A move counts when the screen pixel under the hand changes (moves within one pixel keep a
+// position the program set).
+bool PointerQueue::Move(int x, int y) {
+  return (x != handX || y != handY) && Queue(x, y, lastButtons);
+}
+
+bool PointerQueue::Buttons(int x, int y, uint16_t buttons) {
+  return (buttons != lastButtons || x != handX || y != handY) && Queue(x, y, buttons);
+}
+
+// No button stays held, now or in what is queued.
+bool PointerQueue::LetGo() {
+  if (!mouse.buttons && !lastButtons) return false;
+  for (Motion& e : motions) e.buttons = 0;
+  mouse.buttons = lastButtons = 0;
+  return true;
+}
+
+void PointerQueue::Clear() {
+  handX = handY = atX = atY = -1;
+  motions.clear();
+  lastButtons = mouse.buttons = 0;
+}
+
+void PointerQueue::Follow() {
+  if (atX >= 0) mouse.MoveToPixel(atX, atY);
+}
+
+// Moves queued before are gone, the button changes stay (there).
+void PointerQueue::Put(int x, int y) {
+  handX = atX = x, handY = atY = y;
+  std::deque<Motion> changes;
+  uint16_t buttons = mouse.buttons;
+  for (const Motion& e : motions)
+    if (e.buttons != buttons) changes.push_back({x, y, buttons = e.buttons});
+  motions.swap(changes);
+}
+
+// The next queued state lets go of a button that the program has not yet seen pressed long
+// enough (a quick click's release waits); `until`: when it may, once the press was seen.
+bool PointerQueue::Held(uint32_t now, uint32_t* until) const {
+  if (motions.empty() || !(mouse.buttons & ~motions.front().buttons)) return false;
+  if (!pressSeen) return true;
+  if (until) *until = pressSeenAt + MinPressMs;
+  return now - pressSeenAt < MinPressMs;
+}
+
+// A read takes the next queued state where a plain driver would give the latest: at the first
+// read in a new millisecond, but for a row read after a column (the program reads the two as a
+// pair). A read of the buttons takes it too once they have been read in the state taken last:
+// the program's painting loops read them once a pass, so every pass has a position of its own
+// and every reported position a pass, at the program's speed. A press or release is left a
+// millisecond to itself, so that the loop it starts sees it where it was.
+bool PointerQueue::Read(Reading r, uint32_t now) {
+  const bool next = r == Reading::Buttons ? now != takenAt || (buttonsRead && !clicked)
+                    : r == Reading::Y     ? now != takenAt && !xRead
+                                          : now != takenAt;
+  bool took = false;
+  if (next && !motions.empty() && !Held(now)) {
+    const Motion e = motions.front();
+    motions.pop_front();
+    if (e.buttons & ~mouse.buttons) pressSeen = false;
+    clicked = e.buttons != mouse.buttons;
+    mouse.buttons = e.buttons;
+    if (e.x != atX || e.y != atY) mouse.MoveToPixel(atX = e.x, atY = e.y);
+    takenAt = now;
+    xRead = buttonsRead = false;
+    took = true;
+  }
+  if (r == Reading::X) xRead = true;
+  if (r != Reading::Buttons) return took;
+  buttonsRead = true;
+  if (!pressSeen) {
+    pressSeen = true;
+    pressSeenAt = now;
+  }
+  return took;
+}
+
+// A quick click's release once its press has been seen long enough, else the next state a
+// millisecond after the last for a program reading the mouse.
+bool PointerQueue::NextAt(uint32_t now, bool readingMouse, uint32_t& at) const {
+  uint32_t released = 0;
+  if (Held(now, &released)) {
+    at = released;
+    return pressSeen;
+  }
+  at = takenAt + 1;
+  return readingMouse && !motions.empty();
+}
+
+}  // namespace kyvo
