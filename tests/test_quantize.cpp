@@ -118,16 +118,19 @@ TEST(OwnPalette, ManyColoursAreReducedAndEachPixelTakesTheNearestEntry) {
   EXPECT_EQ(OwnPalette(px, 96, 256, 7, false).index, own.index);  // the same every time
 }
 
-TEST(OwnPalette, TwoClustersReducedToTwoColoursGiveTheirMeans) {
+TEST(OwnPalette, TwoClustersReducedToTwoColoursGiveTheirMedians) {
+  // Skewed clusters, where each level's median is nearer most pixels than the mean is.
+  const Rgba8 reds[] = {Of(50, 0, 0), Of(50, 0, 0), Of(50, 0, 0), Of(50, 0, 0), Of(50, 0, 0),
+                        Of(50, 0, 0), Of(51, 0, 0), Of(52, 4, 0), Of(60, 4, 0), Of(63, 4, 0)};
+  const Rgba8 blues[] = {Of(0, 0, 20), Of(0, 0, 20), Of(0, 0, 20), Of(0, 0, 21), Of(0, 0, 21),
+                         Of(0, 0, 21), Of(0, 0, 21), Of(0, 0, 40), Of(0, 0, 40), Of(0, 0, 40)};
   std::vector<Rgba8> px;
-  for (uint8_t i = 0; i < 10; i++) {
-    px.push_back(Of(static_cast<uint8_t>(50 + i), 0, 0));      // reds, mean 54.5
-    px.push_back(Of(0, 0, static_cast<uint8_t>(20 + 2 * i)));  // blues, mean 29
-  }
+  for (int i = 0; i < 10; i++) px.push_back(reds[i]), px.push_back(blues[i]);
   const OwnColours own = OwnPalette(px, 20, 2, -1, false);
-  EXPECT_EQ(own.pal[0], (Farger{55, 0, 0}));
-  EXPECT_EQ(own.pal[1], (Farger{0, 0, 29}));
-  EXPECT_EQ(own.error.largest, 9);
+  EXPECT_EQ(own.pal[0], (Farger{50, 0, 0}));  // the means are 53, 1, 0
+  EXPECT_EQ(own.pal[1], (Farger{0, 0, 21}));  // and 0, 0, 26
+  EXPECT_EQ(own.error.total, 38 + 60);
+  EXPECT_EQ(own.error.largest, 19);
 }
 
 TEST(Dither, ErrorsAreCarriedSoThatAreasKeepTheirMeanColour) {
