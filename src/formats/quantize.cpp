@@ -27,10 +27,12 @@ class NearestEntry {
 };
 
 // Each pixel's entry by nearest(r, g, b) of its 6-bit levels, -1 for a clear one; with
-// dither, the error of each choice carried on (Floyd-Steinberg, in sixteenths of a level).
+// dither, the error of each choice carried on (Floyd-Steinberg, in sixteenths of a level),
+// on each axis at most carry[pixel] of it when carry is given.
 template <class Nearest>
 std::vector<int> Match(const std::vector<Rgba8>& px, int64_t width, int clear, bool dither,
-                       const Farger* entries, Nearest&& nearest) {
+                       const Farger* entries, Nearest&& nearest,
+                       const std::vector<int16_t>& carry = {}) {
   std::vector<int> out(px.size(), -1);
   const size_t w = static_cast<size_t>(width);
   using Carry = std::array<int, 3>;
@@ -56,8 +58,9 @@ std::vector<int> Match(const std::vector<Rgba8>& px, int64_t width, int clear, b
       out[row * w + x] = e;
       const Farger& f = entries[e];
       const int got[3] = {f.RgbRed, f.RgbGreen, f.RgbBlue};
+      const int limit = carry.empty() ? 16 * 63 : carry[row * w + x];
       for (size_t k = 0; k < 3; k++) {
-        const int err = want[k] - 16 * got[k];
+        const int err = std::clamp(want[k] - 16 * got[k], -limit, limit);
         here[x + 2][k] += err * 7 / 16;
         below[x][k] += err * 3 / 16;
         below[x + 1][k] += err * 5 / 16;
@@ -67,6 +70,33 @@ std::vector<int> Match(const std::vector<Rgba8>& px, int64_t width, int clear, b
     std::swap(here, below);
   }
   return out;
+}
+
+// The error each pixel may carry when dithering to entries made for the picture. They are near
+// all of its colours, so a large error is mostly an edge or fine detail, where carrying it on
+// adds noise and keeps no area's colour: on each axis at most twice plain matching's mean
+// error (a level at least), and a level from a pixel that differs from a neighbour by 3
+// levels or more.
+std::vector<int16_t> OwnCarry(const std::vector<Rgba8>& px, int64_t width, int clear,
+                              const std::vector<int>& plain, const std::vector<Farger>& entries) {
+  int64_t total = 0, opaque = 0;
+  for (size_t i = 0; i < px.size(); i++)
+    if (plain[i] >= 0)
+      total += Distance(PixelKey(px[i]), entries[static_cast<size_t>(plain[i])]), opaque++;
+  const auto most = static_cast<int16_t>(
+      std::clamp<int64_t>(opaque == 0 ? 0 : 32 * total / (3 * opaque), 16, 16 * 63));
+  const size_t w = static_cast<size_t>(width);
+  std::vector<int16_t> carry(px.size(), most);
+  for (size_t i = 0; i < px.size(); i++) {
+    const Farger c = Colour(PixelKey(px[i]));
+    auto far = [&](size_t j) {
+      return !IsClear(px[j], clear) && Distance(PixelKey(px[j]), c) >= 3;
+    };
+    if (plain[i] >= 0 && ((i % w > 0 && far(i - 1)) || (i % w + 1 < w && far(i + 1)) ||
+                          (i >= w && far(i - w)) || (i + w < px.size() && far(i + w))))
+      carry[i] = std::min<int16_t>(most, 16);
+  }
+  return carry;
 }
 
 }  // namespace
@@ -114,16 +144,17 @@ OwnColours OwnPalette(const std::vector<Rgba8>& px, int64_t width, int maxColour
   const int room = maxColours - anyClear;
   std::vector<Farger> entries;
   if (static_cast<int>(colours.size()) <= room) {
-    for (uint32_t c : colours)
-      entries.push_back({static_cast<uint8_t>(Level(c, 0)), static_cast<uint8_t>(Level(c, 1)),
-                         static_cast<uint8_t>(Level(c, 2))});
+    for (uint32_t c : colours) entries.push_back(Colour(c));
     dither = false;  // every colour is there
   } else {
     entries = ReduceColours(colours, count, room);
   }
   count = {};
-  const std::vector<int> chosen =
-      Match(px, width, clear, dither, entries.data(), NearestEntry(entries));
+  NearestEntry nearest(entries);
+  std::vector<int> chosen = Match(px, width, clear, false, entries.data(), nearest);
+  if (dither)
+    chosen = Match(px, width, clear, true, entries.data(), nearest,
+                   OwnCarry(px, width, clear, chosen, entries));
 
   // Entries numbered as the pixels first use them, past the clear index.
   std::vector<int> number(entries.size(), -1);

@@ -114,6 +114,7 @@ std::vector<Farger> SplitBoxes(std::vector<uint32_t>& colours, const std::vector
 }
 
 constexpr int Passes = 32;  // k-medians passes at most; most pictures settle well before
+constexpr int Tries = 8;    // moves of an entry to the most costly colour
 
 }  // namespace
 
@@ -158,45 +159,104 @@ int EntrySearch::Nearest(uint32_t key) const {
   }
 }
 
+namespace {
+
+// Lloyd's passes with medians: each colour to its nearest entry, each entry to the medians
+// of its pixels, until nothing moves. Neither step adds to the error.
+class KMedians {
+ public:
+  KMedians(const std::vector<uint32_t>& c, const std::vector<uint32_t>& n) : colours(c), count(n) {}
+
+  // The error of entries once settled; entries and each colour's nearest are left settled.
+  uint64_t Settle(std::vector<Farger>& entries) {
+    std::vector<Histogram> h(entries.size());
+    nearest.resize(colours.size());
+    for (int pass = 0;; pass++) {
+      const EntrySearch search(entries);
+      std::fill(h.begin(), h.end(), Histogram{});
+      uint64_t error = 0;
+      for (size_t i = 0; i < colours.size(); i++) {
+        const int e = nearest[i] = search.Nearest(colours[i]);
+        for (int k = 0; k < 3; k++)
+          h[static_cast<size_t>(e)][k][Level(colours[i], k)] += count[colours[i]];
+        error += Cost(i, entries);
+      }
+      if (pass == Passes) return error;
+      std::vector<Farger> next;
+      std::vector<size_t> empty;
+      for (size_t e = 0; e < entries.size(); e++) {
+        if (h[e][0] == Levels{}) empty.push_back(e);
+        next.push_back(h[e][0] == Levels{} ? entries[e] : Medians(h[e]));
+      }
+      // An entry that no colour took goes to the colours that add most to the error.
+      const std::vector<uint32_t> worst = Worst(entries, empty.size());
+      for (size_t j = 0; j < worst.size(); j++) next[empty[j]] = Colour(worst[j]);
+      if (next == entries) return error;
+      entries = next;
+    }
+  }
+
+  // Up to m colours, the most costly first, whose entry is not their own colour.
+  std::vector<uint32_t> Worst(const std::vector<Farger>& entries, size_t m) const {
+    std::vector<std::pair<uint64_t, uint32_t>> cost;
+    for (size_t i = 0; i < colours.size() && m > 0; i++)
+      if (const uint64_t c = Cost(i, entries)) cost.push_back({c, colours[i]});
+    m = std::min(m, cost.size());
+    std::partial_sort(cost.begin(), cost.begin() + static_cast<int64_t>(m), cost.end(),
+                      [](const auto& a, const auto& b) {
+                        return a.first != b.first ? a.first > b.first : a.second < b.second;
+                      });
+    std::vector<uint32_t> out;
+    for (size_t j = 0; j < m; j++) out.push_back(cost[j].second);
+    return out;
+  }
+
+  // Each entry's share of the error.
+  std::vector<uint64_t> Shares(const std::vector<Farger>& entries) const {
+    std::vector<uint64_t> share(entries.size());
+    for (size_t i = 0; i < colours.size(); i++)
+      share[static_cast<size_t>(nearest[i])] += Cost(i, entries);
+    return share;
+  }
+
+ private:
+  uint64_t Cost(size_t i, const std::vector<Farger>& entries) const {
+    return uint64_t{count[colours[i]]} *
+           static_cast<uint64_t>(Distance(colours[i], entries[static_cast<size_t>(nearest[i])]));
+  }
+
+  const std::vector<uint32_t>& colours;
+  const std::vector<uint32_t>& count;
+  std::vector<int> nearest;
+};
+
+}  // namespace
+
 std::vector<Farger> ReduceColours(std::vector<uint32_t> colours, const std::vector<uint32_t>& count,
                                   int n) {
   std::vector<Farger> entries = SplitBoxes(colours, count, n);
-  std::vector<Histogram> h(entries.size());
-  std::vector<int> nearest(colours.size());
-  for (int pass = 0; pass < Passes; pass++) {
-    const EntrySearch search(entries);
-    std::fill(h.begin(), h.end(), Histogram{});
-    for (size_t i = 0; i < colours.size(); i++) {
-      const int e = nearest[i] = search.Nearest(colours[i]);
-      for (int k = 0; k < 3; k++)
-        h[static_cast<size_t>(e)][k][Level(colours[i], k)] += count[colours[i]];
+  KMedians k(colours, count);
+  uint64_t error = k.Settle(entries);
+  // Settled passes stop at a local best: the entry of the least error is tried at the most
+  // costly colour, kept there if the error, settled again, is lower.
+  std::vector<bool> tried(entries.size());
+  for (int t = 0; t < Tries && error > 0; t++) {
+    const std::vector<uint64_t> share = k.Shares(entries);
+    size_t least = entries.size();
+    for (size_t e = 0; e < entries.size(); e++)
+      if (!tried[e] && (least == entries.size() || share[e] < share[least])) least = e;
+    const std::vector<uint32_t> worst = k.Worst(entries, 1);
+    if (least == entries.size() || worst.empty()) break;
+    std::vector<Farger> moved = entries;
+    moved[least] = Colour(worst[0]);
+    const uint64_t e = k.Settle(moved);
+    if (e < error) {
+      entries = moved, error = e;
+      tried.assign(entries.size(), false);
+    } else {
+      tried[least] = true;
+      k.Settle(entries);  // each colour's nearest again
     }
-    std::vector<Farger> next;
-    std::vector<size_t> empty;
-    for (size_t e = 0; e < entries.size(); e++) {
-      if (h[e][0] == Levels{}) empty.push_back(e);
-      next.push_back(h[e][0] == Levels{} ? entries[e] : Medians(h[e]));
-    }
-    // An entry no colour took goes to the colour that adds most to the error.
-    if (!empty.empty()) {
-      std::vector<std::pair<uint64_t, uint32_t>> worst;
-      for (size_t i = 0; i < colours.size(); i++)
-        worst.push_back({uint64_t{count[colours[i]]} *
-                             static_cast<uint64_t>(
-                                 Distance(colours[i], entries[static_cast<size_t>(nearest[i])])),
-                         colours[i]});
-      const size_t m = std::min(empty.size(), worst.size());
-      std::partial_sort(worst.begin(), worst.begin() + static_cast<int64_t>(m), worst.end(),
-                        [](const auto& a, const auto& b) {
-                          return a.first != b.first ? a.first > b.first : a.second < b.second;
-                        });
-      for (size_t j = 0; j < m && worst[j].first > 0; j++)
-        next[empty[j]] = {static_cast<uint8_t>(Level(worst[j].second, 0)),
-                          static_cast<uint8_t>(Level(worst[j].second, 1)),
-                          static_cast<uint8_t>(Level(worst[j].second, 2))};
-    }
-    if (next == entries) break;
-    entries = next;
   }
   return entries;
 }

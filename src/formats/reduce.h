@@ -15,6 +15,10 @@ inline uint32_t Key(uint8_t r, uint8_t g, uint8_t b) {
   return uint32_t{r} << 12 | uint32_t{g} << 6 | b;
 }
 inline int Level(uint32_t key, int axis) { return static_cast<int>(key >> (12 - 6 * axis) & 63); }
+inline Farger Colour(uint32_t key) {
+  return {static_cast<uint8_t>(Level(key, 0)), static_cast<uint8_t>(Level(key, 1)),
+          static_cast<uint8_t>(Level(key, 2))};
+}
 
 // The sum of the three level differences.
 int Distance(uint32_t key, const Farger& e);
