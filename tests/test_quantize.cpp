@@ -1,5 +1,5 @@
 // A picture's own colours as a palette: exact, in the order of first use, around the clear
-// index; reduced by median cut; dithered; and the error measured.
+// index; reduced, and the nearest entry found; dithered; and the error measured.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -83,7 +83,7 @@ TEST(OwnPalette, ManyColoursAreReducedAndEachPixelTakesTheNearestEntry) {
   for (int n : {256, 16, 2}) {
     const OwnColours own = OwnPalette(px, 96, n, 7, false);
     EXPECT_EQ(own.colours, static_cast<int>(distinct.size()) + 1);
-    // Median cut makes n entries; one that is no pixel's nearest is left out.
+    // The reduction makes n entries; one that is no pixel's nearest is left out.
     EXPECT_LE(own.used, n) << n;
     EXPECT_GE(own.used, n * 9 / 10) << n;
     EXPECT_EQ(own.Merged(), own.colours - own.used);
