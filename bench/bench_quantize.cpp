@@ -45,6 +45,27 @@ void OwnColours256(benchmark::State& state) {
 }
 BENCHMARK(OwnColours256)->DenseRange(0, 7)->Unit(benchmark::kMillisecond);
 
+// The pictures of bench/pictures reduced to 256 and 16 colours, plain and dithered: the
+// time, and the mean error that bench/pngquant.sh sets beside pngquant's.
+const char* const Photos[] = {"astronaut", "chelsea", "coffee",    "hubble",
+                              "rocket",    "smooth",  "teleporter"};
+
+void OwnColoursOfBenchPictures(benchmark::State& state) {
+  const std::string name = Photos[state.range(0)];
+  auto p = ReadPicture(std::string(KYVO_BENCH_PICTURES) + "/" + name + ".png");
+  if (!p.ok()) return state.SkipWithError("no picture");
+  const int colours = static_cast<int>(state.range(1));
+  const bool dither = state.range(2) != 0;
+  state.SetLabel(name + (dither ? " dithered" : ""));
+  OwnColours own;
+  for (auto _ : state) own = OwnPalette(p->rgba, p->width, colours, 0, dither);
+  state.counters["mean"] = own.error.Mean();
+  state.counters["max"] = own.error.largest;
+}
+BENCHMARK(OwnColoursOfBenchPictures)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 6, 1), {256, 16}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
 void DitherToBuiltIn(benchmark::State& state) {
   const Picture p = Load("640x480");
   const VGAPaletteType builtIn = BuiltInPalette();

@@ -1,5 +1,5 @@
 // A picture's own colours as a palette: exact, in the order of first use, around the clear
-// index; reduced by median cut; dithered; and the error measured.
+// index; reduced, and the nearest entry found; dithered; and the error measured.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -7,6 +7,7 @@
 #include "bytes.h"
 #include "formats/picture.h"
 #include "formats/quantize.h"
+#include "formats/reduce.h"
 #include "ui/grafikk.h"
 
 namespace kyvo {
@@ -82,7 +83,7 @@ TEST(OwnPalette, ManyColoursAreReducedAndEachPixelTakesTheNearestEntry) {
   for (int n : {256, 16, 2}) {
     const OwnColours own = OwnPalette(px, 96, n, 7, false);
     EXPECT_EQ(own.colours, static_cast<int>(distinct.size()) + 1);
-    // Median cut makes n entries; one that is no pixel's nearest is left out.
+    // The reduction makes n entries; one that is no pixel's nearest is left out.
     EXPECT_LE(own.used, n) << n;
     EXPECT_GE(own.used, n * 9 / 10) << n;
     EXPECT_EQ(own.Merged(), own.colours - own.used);
@@ -118,16 +119,65 @@ TEST(OwnPalette, ManyColoursAreReducedAndEachPixelTakesTheNearestEntry) {
   EXPECT_EQ(OwnPalette(px, 96, 256, 7, false).index, own.index);  // the same every time
 }
 
-TEST(OwnPalette, TwoClustersReducedToTwoColoursGiveTheirMeans) {
+TEST(OwnPalette, TwoClustersReducedToTwoColoursGiveTheirMedians) {
+  // Skewed clusters, where each level's median is nearer most pixels than the mean is.
+  const Rgba8 reds[] = {Of(50, 0, 0), Of(50, 0, 0), Of(50, 0, 0), Of(50, 0, 0), Of(50, 0, 0),
+                        Of(50, 0, 0), Of(51, 0, 0), Of(52, 4, 0), Of(60, 4, 0), Of(63, 4, 0)};
+  const Rgba8 blues[] = {Of(0, 0, 20), Of(0, 0, 20), Of(0, 0, 20), Of(0, 0, 21), Of(0, 0, 21),
+                         Of(0, 0, 21), Of(0, 0, 21), Of(0, 0, 40), Of(0, 0, 40), Of(0, 0, 40)};
   std::vector<Rgba8> px;
-  for (uint8_t i = 0; i < 10; i++) {
-    px.push_back(Of(static_cast<uint8_t>(50 + i), 0, 0));      // reds, mean 54.5
-    px.push_back(Of(0, 0, static_cast<uint8_t>(20 + 2 * i)));  // blues, mean 29
-  }
+  for (int i = 0; i < 10; i++) px.push_back(reds[i]), px.push_back(blues[i]);
   const OwnColours own = OwnPalette(px, 20, 2, -1, false);
-  EXPECT_EQ(own.pal[0], (Farger{55, 0, 0}));
-  EXPECT_EQ(own.pal[1], (Farger{0, 0, 29}));
-  EXPECT_EQ(own.error.largest, 9);
+  EXPECT_EQ(own.pal[0], (Farger{50, 0, 0}));  // the means are 53, 1, 0
+  EXPECT_EQ(own.pal[1], (Farger{0, 0, 21}));  // and 0, 0, 26
+  EXPECT_EQ(own.error.total, 38 + 60);
+  EXPECT_EQ(own.error.largest, 19);
+}
+
+TEST(OwnPalette, ReductionsOfAFieldStayWithinTheirErrors) {
+  // The totals that this reduction reached (median cut with means had 25315, 31488, 119711
+  // and 138259): a change that makes one larger is a step back.
+  const std::vector<Rgba8> px = Field(96, 64);
+  const struct {
+    int colours;
+    bool dither;
+    int64_t total;
+  } cases[] = {{256, false, 20822}, {256, true, 24079}, {16, false, 82170}, {16, true, 97180}};
+  for (const auto& k : cases) {
+    const OwnColours own = OwnPalette(px, 96, k.colours, -1, k.dither);
+    EXPECT_LE(own.error.total, k.total) << k.colours << " " << k.dither;
+    const OwnColours again = OwnPalette(px, 96, k.colours, -1, k.dither);
+    EXPECT_EQ(again.index, own.index);
+    EXPECT_EQ(again.pal, own.pal);
+  }
+}
+
+TEST(EntrySearch, FindsWhatALookAtEveryEntryFinds) {
+  // Entries with equal sums and repeated colours, where the first of equals must win.
+  auto made = [](size_t n, uint32_t seed) {
+    std::vector<Farger> e;
+    for (size_t i = 0; i < n; i++) {
+      seed = seed * 1103515245 + 12345;
+      e.push_back({static_cast<uint8_t>(seed >> 8 & 63), static_cast<uint8_t>(seed >> 16 & 63),
+                   static_cast<uint8_t>(seed >> 24 & 63)});
+      if (i % 7 == 3) e.push_back(e[i / 2]);
+    }
+    return e;
+  };
+  const std::vector<Farger> sets[] = {made(220, 1),
+                                      made(14, 2),
+                                      {{5, 5, 5}},
+                                      {{0, 0, 9}, {9, 0, 0}, {0, 9, 0}, {3, 3, 3}},
+                                      {{63, 63, 63}, {0, 0, 0}}};
+  for (const auto& entries : sets) {
+    const EntrySearch search(entries);
+    for (uint32_t key = 0; key < Colours6; key += 5) {
+      size_t best = 0;
+      for (size_t i = 1; i < entries.size(); i++)
+        if (Distance(key, entries[i]) < Distance(key, entries[best])) best = i;
+      ASSERT_EQ(search.Nearest(key), static_cast<int>(best)) << key << " of " << entries.size();
+    }
+  }
 }
 
 TEST(Dither, ErrorsAreCarriedSoThatAreasKeepTheirMeanColour) {

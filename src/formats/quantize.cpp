@@ -4,47 +4,35 @@
 #include <array>
 
 #include "formats/picture.h"
+#include "formats/reduce.h"
 
 namespace kyvo {
 namespace {
 
-constexpr size_t Colours6 = 1 << 18;  // every colour of three 6-bit levels
-
-uint32_t Key(uint8_t r, uint8_t g, uint8_t b) { return uint32_t{r} << 12 | uint32_t{g} << 6 | b; }
-uint32_t Key(const Rgba8& p) { return Key(p.r >> 2, p.g >> 2, p.b >> 2); }
-int Level(uint32_t key, int axis) { return static_cast<int>(key >> (12 - 6 * axis) & 63); }
+uint32_t PixelKey(const Rgba8& p) { return Key(p.r >> 2, p.g >> 2, p.b >> 2); }
 bool IsClear(const Rgba8& p, int clear) { return clear >= 0 && p.a < 128; }
 
-int Distance(uint32_t key, const Farger& e) {
-  return std::abs(Level(key, 0) - e.RgbRed) + std::abs(Level(key, 1) - e.RgbGreen) +
-         std::abs(Level(key, 2) - e.RgbBlue);
-}
-
-// The nearest of a few entries, the first on ties; remembered for each colour.
+// The nearest entry, remembered for each colour: pictures repeat colours.
 class NearestEntry {
  public:
-  explicit NearestEntry(const std::vector<Farger>& entries) : e(entries), memo(Colours6, -1) {}
+  explicit NearestEntry(const std::vector<Farger>& entries) : search(entries), memo(Colours6, -1) {}
   int operator()(uint8_t r, uint8_t g, uint8_t b) {
-    const uint32_t key = Key(r, g, b);
-    int16_t& m = memo[key];
-    if (m >= 0) return m;
-    int best = 0;
-    for (size_t i = 1; i < e.size(); i++)
-      if (Distance(key, e[i]) < Distance(key, e[static_cast<size_t>(best)]))
-        best = static_cast<int>(i);
-    return m = static_cast<int16_t>(best);
+    int16_t& m = memo[Key(r, g, b)];
+    return m >= 0 ? m : m = static_cast<int16_t>(search.Nearest(Key(r, g, b)));
   }
 
  private:
-  const std::vector<Farger>& e;
+  EntrySearch search;
   std::vector<int16_t> memo;
 };
 
 // Each pixel's entry by nearest(r, g, b) of its 6-bit levels, -1 for a clear one; with
-// dither, the error of each choice carried on (Floyd-Steinberg, in sixteenths of a level).
+// dither, the error of each choice carried on (Floyd-Steinberg, in sixteenths of a level),
+// on each axis at most carry[pixel] of it when carry is given.
 template <class Nearest>
 std::vector<int> Match(const std::vector<Rgba8>& px, int64_t width, int clear, bool dither,
-                       const Farger* entries, Nearest&& nearest) {
+                       const Farger* entries, Nearest&& nearest,
+                       const std::vector<int16_t>& carry = {}) {
   std::vector<int> out(px.size(), -1);
   const size_t w = static_cast<size_t>(width);
   using Carry = std::array<int, 3>;
@@ -70,8 +58,9 @@ std::vector<int> Match(const std::vector<Rgba8>& px, int64_t width, int clear, b
       out[row * w + x] = e;
       const Farger& f = entries[e];
       const int got[3] = {f.RgbRed, f.RgbGreen, f.RgbBlue};
+      const int limit = carry.empty() ? 16 * 63 : carry[row * w + x];
       for (size_t k = 0; k < 3; k++) {
-        const int err = want[k] - 16 * got[k];
+        const int err = std::clamp(want[k] - 16 * got[k], -limit, limit);
         here[x + 2][k] += err * 7 / 16;
         below[x][k] += err * 3 / 16;
         below[x + 1][k] += err * 5 / 16;
@@ -83,70 +72,31 @@ std::vector<int> Match(const std::vector<Rgba8>& px, int64_t width, int clear, b
   return out;
 }
 
-// Classic median cut: the box of colours whose longest side is the longest (of more pixels
-// on ties) is split at the median pixel along that side, until there are n boxes; each
-// box's colour is the mean of its pixels.
-std::vector<Farger> MedianCut(std::vector<uint32_t> colours, const std::vector<uint32_t>& count,
-                              int n) {
-  struct Box {
-    size_t lo = 0, hi = 0;
-    uint64_t pixels = 0;
-    int axis = 0, extent = 0;
-  };
-  auto measure = [&](Box& b) {
-    int lo[3] = {63, 63, 63}, hi[3] = {0, 0, 0};
-    b.pixels = 0;
-    for (size_t i = b.lo; i < b.hi; i++) {
-      b.pixels += count[colours[i]];
-      for (int k = 0; k < 3; k++) {
-        lo[k] = std::min(lo[k], Level(colours[i], k));
-        hi[k] = std::max(hi[k], Level(colours[i], k));
-      }
-    }
-    b.axis = 0;
-    for (int k = 1; k < 3; k++)
-      if (hi[k] - lo[k] > hi[b.axis] - lo[b.axis]) b.axis = k;
-    b.extent = hi[b.axis] - lo[b.axis];
-  };
-  std::vector<Box> boxes{{0, colours.size()}};
-  measure(boxes[0]);
-  while (static_cast<int>(boxes.size()) < n) {
-    size_t best = boxes.size();
-    for (size_t i = 0; i < boxes.size(); i++) {
-      const Box& b = boxes[i];
-      if (b.hi - b.lo < 2) continue;
-      if (best == boxes.size() || b.extent > boxes[best].extent ||
-          (b.extent == boxes[best].extent && b.pixels > boxes[best].pixels))
-        best = i;
-    }
-    if (best == boxes.size()) break;
-    Box& b = boxes[best];
-    const int axis = b.axis;
-    std::sort(colours.begin() + static_cast<int64_t>(b.lo),
-              colours.begin() + static_cast<int64_t>(b.hi), [&](uint32_t p, uint32_t q) {
-                const int lp = Level(p, axis), lq = Level(q, axis);
-                return lp != lq ? lp < lq : p < q;
-              });
-    size_t split = b.lo;
-    for (uint64_t run = 0; 2 * run < b.pixels;) run += count[colours[split++]];
-    split = std::clamp(split, b.lo + 1, b.hi - 1);
-    Box right{split, b.hi};
-    b.hi = split;
-    measure(b);
-    measure(right);
-    boxes.push_back(right);
+// The error each pixel may carry when dithering to entries made for the picture. They are near
+// all of its colours, so a large error is mostly an edge or fine detail, where carrying it on
+// adds noise and keeps no area's colour: on each axis at most twice plain matching's mean
+// error (a level at least), and a level from a pixel that differs from a neighbour by 3
+// levels or more.
+std::vector<int16_t> OwnCarry(const std::vector<Rgba8>& px, int64_t width, int clear,
+                              const std::vector<int>& plain, const std::vector<Farger>& entries) {
+  int64_t total = 0, opaque = 0;
+  for (size_t i = 0; i < px.size(); i++)
+    if (plain[i] >= 0)
+      total += Distance(PixelKey(px[i]), entries[static_cast<size_t>(plain[i])]), opaque++;
+  const auto most = static_cast<int16_t>(
+      std::clamp<int64_t>(opaque == 0 ? 0 : 32 * total / (3 * opaque), 16, 16 * 63));
+  const size_t w = static_cast<size_t>(width);
+  std::vector<int16_t> carry(px.size(), most);
+  for (size_t i = 0; i < px.size(); i++) {
+    const Farger c = Colour(PixelKey(px[i]));
+    auto far = [&](size_t j) {
+      return !IsClear(px[j], clear) && Distance(PixelKey(px[j]), c) >= 3;
+    };
+    if (plain[i] >= 0 && ((i % w > 0 && far(i - 1)) || (i % w + 1 < w && far(i + 1)) ||
+                          (i >= w && far(i - w)) || (i + w < px.size() && far(i + w))))
+      carry[i] = std::min<int16_t>(most, 16);
   }
-  std::vector<Farger> entries;
-  for (const Box& b : boxes) {
-    uint64_t sum[3] = {};
-    for (size_t i = b.lo; i < b.hi; i++)
-      for (int k = 0; k < 3; k++)
-        sum[k] += uint64_t{count[colours[i]]} * static_cast<uint64_t>(Level(colours[i], k));
-    uint8_t mean[3];
-    for (int k = 0; k < 3; k++) mean[k] = static_cast<uint8_t>((sum[k] + b.pixels / 2) / b.pixels);
-    entries.push_back({mean[0], mean[1], mean[2]});
-  }
-  return entries;
+  return carry;
 }
 
 }  // namespace
@@ -156,7 +106,7 @@ ColourError MeasureError(const std::vector<Rgba8>& px, const std::vector<uint8_t
   ColourError e;
   for (size_t i = 0; i < px.size(); i++) {
     if (IsClear(px[i], clear)) continue;
-    const int d = Distance(Key(px[i]), pal[index[i]]);
+    const int d = Distance(PixelKey(px[i]), pal[index[i]]);
     e.pixels++;
     e.total += d;
     e.largest = std::max(e.largest, d);
@@ -185,8 +135,8 @@ OwnColours OwnPalette(const std::vector<Rgba8>& px, int64_t width, int maxColour
   for (const Rgba8& p : px) {
     if (IsClear(p, clear)) {
       anyClear = true;
-    } else if (count[Key(p)]++ == 0) {
-      colours.push_back(Key(p));
+    } else if (count[PixelKey(p)]++ == 0) {
+      colours.push_back(PixelKey(p));
     }
   }
   OwnColours own;
@@ -194,16 +144,17 @@ OwnColours OwnPalette(const std::vector<Rgba8>& px, int64_t width, int maxColour
   const int room = maxColours - anyClear;
   std::vector<Farger> entries;
   if (static_cast<int>(colours.size()) <= room) {
-    for (uint32_t c : colours)
-      entries.push_back({static_cast<uint8_t>(Level(c, 0)), static_cast<uint8_t>(Level(c, 1)),
-                         static_cast<uint8_t>(Level(c, 2))});
+    for (uint32_t c : colours) entries.push_back(Colour(c));
     dither = false;  // every colour is there
   } else {
-    entries = MedianCut(colours, count, room);
+    entries = ReduceColours(colours, count, room);
   }
   count = {};
-  const std::vector<int> chosen =
-      Match(px, width, clear, dither, entries.data(), NearestEntry(entries));
+  NearestEntry nearest(entries);
+  std::vector<int> chosen = Match(px, width, clear, false, entries.data(), nearest);
+  if (dither)
+    chosen = Match(px, width, clear, true, entries.data(), nearest,
+                   OwnCarry(px, width, clear, chosen, entries));
 
   // Entries numbered as the pixels first use them, past the clear index.
   std::vector<int> number(entries.size(), -1);

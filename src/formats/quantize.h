@@ -1,4 +1,4 @@
-// A true-colour picture's own colours as a palette (exactly, or reduced by median cut), the
+// A true-colour picture's own colours as a palette (exactly, or reduced), the
 // Floyd-Steinberg matching to a palette, and how far a palette moves a picture's colours.
 // Colours are 8-bit samples >> 2, compared as FinnFarge compares them: by the sum of the
 // differences of the three 6-bit levels.
@@ -39,9 +39,11 @@ struct OwnColours {
 };
 
 // At most maxColours distinct colours (the clear one counted) become the palette as they
-// are; more are reduced to maxColours by median cut, each pixel then taking the nearest
-// entry (or dithered). Entries go in the order in which the pixels, row by row, first use
-// them, the clear entry (black) at index clear, when a pixel is clear.
+// are; more are reduced to maxColours (ReduceColours), each pixel then taking the nearest
+// entry, or dithered carrying less than DitherToPalette does: at most twice the mean error
+// on an axis (a level at least), a level from a pixel 3 levels from a neighbour. Entries go
+// in the order in which the pixels, row by row, first use them, the clear entry (black) at
+// index clear, when a pixel is clear.
 OwnColours OwnPalette(const std::vector<Rgba8>& px, int64_t width, int maxColours, int clear,
                       bool dither);
 
