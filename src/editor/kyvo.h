@@ -73,7 +73,7 @@ class Kyvo : public Knapper {
   PalEdit palEdit;  // the unit PalEdit, with its own variables
 
   // ---------------------------------------------------------------- start-up (startup.cpp)
-  int Run();  // the main program; returns the exit code
+  int Run();           // the main program; returns the exit code
   bool Configure();    // mouse check, switch, KYVO.CNF; false: the program ends here
   void OpenScreen();   // video, palette, mouse, the main screen faded in
   void MakeBuffers();  // the copy and undo buffers for the first object
@@ -84,11 +84,21 @@ class Kyvo : public Knapper {
   // ---------------------------------------------------------------- editor loop (editor.cpp)
   void Editor();
   void EditorPass(uint16_t& omx, uint16_t& omy);
+  void ShowCoordinates(uint16_t& omx, uint16_t& omy);
+  bool RightPress();  // these two: true when a command may have changed the objects
+  bool LeftPress();
   void AreasAfterCommand();
+  // Tast = 255 ends the loop, but 255 is also a key (a no-break space): typed into a command or
+  // a dialog it must not end the editor without the question.
+  void ClearStrayQuit() {
+    if (Tast == 255) Tast = 0;
+  }
+  // ---------------------------------------------------------------- commands (commands.cpp)
   void LeftCommand(int16_t id);
   void RightCommand(int16_t id);
   void KeyCommand(uint8_t key);
   void ExtendedKeyCommand(uint8_t scan);
+  bool KeepsClick(int16_t id);  // the command's own screen takes the click that ends it
   template <class F>
   void LightButton(uint8_t n, F&& command) {
     Gjempeker();
@@ -101,6 +111,12 @@ class Kyvo : public Knapper {
   }
   void NewSizeCommand();
   void GridCommand();
+  void GridKey();
+  void RawKey();
+  void ClearObject();
+  void EditPalette();
+  void DeleteAll();
+  void StepColour(int by);  // the drawing colour one entry on or back
   void AskQuit();
   void PickColor();
   void SkrivInnIconNr();
@@ -120,6 +136,7 @@ class Kyvo : public Knapper {
   void GfxPilNed(int16_t X, int16_t Y);
   void DrawTreshold(bool Always);
   void DrawTrspValue(bool Always);
+  void DrawSlider(uint16_t x, uint8_t value);
   void Statusbar();
 
   // ---------------------------------------------------------------- dialogs (dialogs.cpp)
@@ -199,7 +216,7 @@ class Kyvo : public Knapper {
   void UpdateDocument();
 
   // ---------------------------------------------------------------- imports
-  void RawImport();                // rawimport.cpp
+  void RawImport();                 // rawimport.cpp
   void KlippFraFil(bool AdaptBMP);  // cutout.cpp
 
   // ---------------------------------------------------------------- palette (loadpal.cpp)
@@ -213,7 +230,8 @@ class Kyvo : public Knapper {
   // The editor's file selector: at (200, 100), files in White, drives and directories in
   // the entry nearest to yellow, on the entry nearest to a dark blue.
   std::string PickFile(const std::string& patterns) {
-    return GetFileName(200, 100, patterns, White, FinnFarge(63, 63, 0, Pal), FinnFarge(0, 0, 20, Pal));
+    return GetFileName(200, 100, patterns, White, FinnFarge(63, 63, 0, Pal),
+                       FinnFarge(0, 0, 20, Pal));
   }
   // The main screen's mouse after the file selector (two driver units a column), the
   // pointer kept in place.
