@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # E in the editor, through kyvo-play: the sheet and the frame list it writes are the bytes of
 # kyvo-convert export for the same objects in the palette on the screen (here DEFAULT.SVP
-# changed in the palette editor), not in the start palette.
+# changed in the palette editor), not in the start palette, with the background colour (the
+# right button's) as the clear index.
 set -u
 build=$(cd "$1" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
@@ -22,6 +23,9 @@ key y
 wait
 click 100 380
 drag 245 115 245 200
+# the background colour 10, painted with the right button: E makes it clear
+click 120 373 right
+drag 265 115 265 200 right
 # EDIT PAL: entry 0 made red, the palette saved as P.SVP, the window closed
 click 55 464
 wait
@@ -48,10 +52,13 @@ EOF
 check "the session ends by itself" '"$build/kyvo-play" --cwd run steps >/dev/null 2>&1'
 check "P.SVP differs from DEFAULT.SVP" '! cmp -s run/P.SVP run/DEFAULT.SVP'
 (cd conv && "$build/kyvo-convert" export ../run/WALK.KYV -o WALK.PNG --data WALK.JSON \
-  --palette ../run/P.SVP)
+  --palette ../run/P.SVP --transparent 10)
 check "the sheet is kyvo-convert's" 'cmp run/WALK.PNG conv/WALK.PNG'
 check "the frame list is kyvo-convert's" 'cmp run/WALK.JSON conv/WALK.JSON'
-(cd conv && "$build/kyvo-convert" export ../run/WALK.KYV -o START.PNG --palette ../run/DEFAULT.SVP)
+(cd conv && "$build/kyvo-convert" export ../run/WALK.KYV -o START.PNG --palette ../run/DEFAULT.SVP \
+  --transparent 10)
 check "the start palette would give another sheet" '! cmp -s run/WALK.PNG conv/START.PNG'
+(cd conv && "$build/kyvo-convert" export ../run/WALK.KYV -o OPAQUE.PNG --palette ../run/P.SVP)
+check "no clear colour would give another sheet" '! cmp -s run/WALK.PNG conv/OPAQUE.PNG'
 check "two frames" '[ "$(grep -c "\"filename\": \"WALK_00[01].png\"" run/WALK.JSON)" = 2 ]'
 exit $fail

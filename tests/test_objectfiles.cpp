@@ -11,6 +11,7 @@
 #include "editing.h"
 #include "fail_call.h"
 #include "formats/kyvfile.h"
+#include "formats/picture.h"
 #include "screen_read.h"
 
 namespace kyvo {
@@ -255,25 +256,67 @@ TEST(ObjectFile, ObjectAndRawFileAreReplacedTogetherOrNotAtAll) {
   }
 }
 
-// E writes NAME.PNG and NAME.JSON (their bytes are kyvo-convert's, see play_export.sh) and
-// says so; a file that cannot be written is named, and neither file is left; Esc writes none.
+// E writes NAME.PNG and NAME.JSON (their bytes are kyvo-convert's, see play_export.sh), the
+// background colour (the right button's, here 10) clear, and says so; a file that cannot be
+// written is named, and neither file is left; Esc writes none.
 TEST(ObjectFile, ExportTellsWhatItWroteOrWhyNot) {
   Files f;
   f.Objects(3);
   std::filesystem::create_directory(f.s.dir.path / "BAD.JSON");
-  EXPECT_FALSE(f.Do("key e\ntype walk\nkey Enter\nwait\ndump wrote\nkey Enter\nwait\n"
-                    "key e\ntype bad\nkey Enter\nwait\ndump failed\nkey Enter\nwait\n"
-                    "key e\ntype esc\nkey Esc\nwait",
-                    [&] { f.k.Editor(); }));
+  EXPECT_FALSE(
+      f.Do("click 120 373 right\nwait\n"
+           "key e\ntype walk\nkey Enter\nwait\ndump wrote\nkey Enter\nwait\n"
+           "key e\nkey Backspace\nkey Backspace\nkey Backspace\nkey Backspace\n"  // WALK
+           "type bad\nkey Enter\nwait\ndump failed\nkey Enter\nwait\n"
+           "key e\ntype esc\nkey Esc\nwait",
+           [&] { f.k.Editor(); }));
+  EXPECT_EQ(f.k.BackColor, 10);
   EXPECT_EQ(test::MessageLine(test::ReadDump("wrote").data(), 28, f.k.Black),
             "Wrote WALK.PNG and WALK.JSON");
-  EXPECT_EQ(test::ReadText(test::ReadDump("wrote").data(), 284, 237, 9, f.k.Black), "3 objects");
-  EXPECT_FALSE(f.s.dir.Read("WALK.PNG").empty());
+  EXPECT_EQ(test::ReadText(test::ReadDump("wrote").data(), 320 - 4 * 37, 237, 37, f.k.Black),
+            "3 objects, background colour 10 clear");
+  auto sheet = DecodePng(f.s.dir.Read("WALK.PNG"), "WALK.PNG");
+  ASSERT_TRUE(sheet.ok()) << sheet.error.Reason();
+  EXPECT_EQ(sheet->transparentIndex, 10);
   EXPECT_FALSE(f.s.dir.Read("WALK.JSON").empty());
   EXPECT_EQ(test::MessageLine(test::ReadDump("failed").data(), 21, f.k.Black),
             "Cannot write BAD.JSON");
   EXPECT_FALSE(std::filesystem::exists(f.s.dir.path / "BAD.PNG"));
-  EXPECT_FALSE(std::filesystem::exists(f.s.dir.path / "ESC.PNG"));
+  EXPECT_FALSE(std::filesystem::exists(f.s.dir.path / "WALKESC.PNG"));
+}
+
+// E's name field starts with the name last saved, loaded or exported, in capitals as the
+// field holds names, and empty when the field cannot hold it; SAVE's field starts empty.
+TEST(ObjectFile, ExportStartsWithTheNameLastSavedLoadedOrExported) {
+  Files f;
+  f.s.dir.Write("hero.kyv", Block(16, 16, 3));
+  f.s.dir.Write("my sprite.kyv", Block(16, 16, 4));
+  const std::string field = "wait\ndump field\nkey Esc\nwait";
+  // The field's text up to the cursor.
+  auto shown = [&](const char* dump) {
+    const std::string t = test::ReadText(test::ReadDump(dump).data(), 271, 241, 8, f.k.light);
+    return t.substr(0, t.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-"));
+  };
+  const struct {
+    const char* what;
+    std::string steps, name;
+  } steps[] = {
+      {"at the start", "", ""},
+      {"saved", "key s\ntype walk\nkey Enter\nwait", "WALK"},
+      {"exported, one more letter typed", "key e\ntype 2\nkey Enter\nwait\nkey Enter\nwait",
+       "WALK2"},
+      {"left with Esc", "key e\ntype x\nkey Esc\nwait", "WALK2"},
+      // Row 3 is WALK.KYV, then hero.kyv and my sprite.kyv.
+      {"loaded", "key l\nwait\n" + Files::PickRow(4) + "\nwait", "HERO"},
+      {"loaded, a name the field cannot hold", "key l\nwait\n" + Files::PickRow(5) + "\nwait", ""},
+  };
+  for (const auto& step : steps) {
+    EXPECT_FALSE(f.Do(step.steps + "\nkey e\n" + field, [&] { f.k.Editor(); })) << step.what;
+    EXPECT_EQ(shown("field"), step.name) << step.what;
+  }
+  EXPECT_FALSE(f.s.dir.Read("WALK2.PNG").empty());
+  EXPECT_FALSE(f.Do("key s\n" + field, [&] { f.k.Editor(); }));
+  EXPECT_EQ(shown("field"), "");
 }
 
 // The document for the title: the file last saved or loaded, by its absolute path, and whether

@@ -32,7 +32,14 @@ FrameTag ParseTag(const std::string& tag) {
 void Export(const ExportOptions& o) {
   SheetOptions layout{o.columns, o.margin, o.spacing, o.background, o.transparent, o.scale};
   layout.hash = o.dataFormat == "hash";
-  for (const std::string& t : o.tags) layout.tags.push_back(ParseTag(t));
+  for (const std::string& t : o.tags) {
+    layout.tags.push_back(ParseTag(t));
+    // PixiJS's animations are keyed by name: a second one would silently replace the first.
+    for (size_t i = 0; i + 1 < layout.tags.size(); i++)
+      if (layout.tags[i].name == layout.tags.back().name)
+        throw Failure{"--tag " + t, "a tag named " + layout.tags[i].name + " is given before",
+                      UsageError};
+  }
   const std::vector<ImageBlock> blocks = LoadObjects(o.objects);
   const ChosenColours chosen = ChosenPalette(o.palette, o.objects);
   const VGAPaletteType& pal = chosen.pal;

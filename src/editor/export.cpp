@@ -9,12 +9,17 @@ namespace kyvo {
 
 void Kyvo::ExportSheet() {
   SaveCurrent(Current);
-  const std::string name = AskFileName("Export Sheet", ".PNG", "(and its .JSON frame list)");
+  const std::string name =
+      AskFileName("Export Sheet", ".PNG", "(and its .JSON frame list)", SheetName);
   if (!name.empty()) {
     std::vector<ImageBlock> blocks;
     for (const Pekerliste& node : Liste) blocks.push_back(node.Iconpeker);
     const std::string sheet = name + ".PNG", data = name + ".JSON";
-    auto files = MakeSheet(blocks, Pal, SheetOptions{}, name, sheet, data);
+    // The background colour is what is not part of an object, as transparent paste has it:
+    // engines draw it clear.
+    SheetOptions o;
+    o.transparent = BackColor;
+    auto files = MakeSheet(blocks, Pal, o, name, sheet, data);
     if (!files.ok()) {
       MessageBox({"Export Sheet", "Cannot make " + sheet, files.error.Reason()});
     } else if (auto w = WriteOutputFiles(*files); !w.ok()) {
@@ -22,9 +27,11 @@ void Kyvo::ExportSheet() {
                   MessageLine("Cannot write ", std::filesystem::path(w.error.file).filename()),
                   w.error.Reason()});
     } else {
+      SheetName = name;
       const size_t n = blocks.size();
       MessageBox({"Export Sheet", "Wrote " + sheet + " and " + data,
-                  std::to_string(n) + (n == 1 ? " object" : " objects")});
+                  std::to_string(n) + (n == 1 ? " object, " : " objects, ") + "background colour " +
+                      std::to_string(BackColor) + " clear"});
     }
   }
   DrawBorders();

@@ -67,6 +67,7 @@ class Kyvo : public Knapper {
   VGAPaletteType Pal{}, SecondPal{};
   std::string StartDir, Filnavn, Palnavn, ConfigNavn;
   std::vector<uint8_t> DocumentBytes;  // the objects as last saved or loaded, or at the start
+  std::string SheetName;  // E's start: the name last saved, loaded or exported, if it fits
   uint8_t DriverNr = 0;
   uint16_t MaxW = 64, MaxH = 64;
 
@@ -202,9 +203,9 @@ class Kyvo : public Knapper {
   // ---------------------------------------------------------------- object files (objectfiles.cpp)
   void SaveIconFunc();
   // The save dialog's name field, in a window with this title, the extension beside the
-  // field and the note below it; empty for Esc.
+  // field and the note below it, the field holding start; empty for Esc.
   std::string AskFileName(const std::string& title, const std::string& extension,
-                          const std::string& note);
+                          const std::string& note, const std::string& start = "");
   void ExportSheet();  // export.cpp: NAME.PNG and NAME.JSON, as kyvo-convert export
   void LoadIconFunc();
   IoResult<bool> SaveIcons();     // the object file named by Filnavn

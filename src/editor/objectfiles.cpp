@@ -6,9 +6,24 @@
 #include "formats/kyvfile.h"
 
 namespace kyvo {
+namespace {
+
+// A file's name as the name field shows it: its stem in capitals, or "" when the field cannot
+// hold that (more than 8 characters, or others than letters, digits and '-').
+std::string FieldName(const std::string& file) {
+  std::string name = std::filesystem::path(file).stem().string();
+  if (name.size() > 8) return "";
+  for (char& c : name) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-')) return "";
+  }
+  return name;
+}
+
+}  // namespace
 
 std::string Kyvo::AskFileName(const std::string& title, const std::string& extension,
-                              const std::string& note) {
+                              const std::string& note, const std::string& start) {
   Gjempeker();
   ShadeWindow(200, 200, 440, 290, title, White);
   Shade(250, 230, 390, 260, true);
@@ -18,7 +33,7 @@ std::string Kyvo::AskFileName(const std::string& title, const std::string& exten
   if (!note.empty()) OutTextXY(320, 270, note);
   SetTextJustify(0, 2);
   Vispeker(White);
-  return LesStreng(270, 240, 8, 8, 8, true);
+  return LesStreng(270, 240, 8, 8, 8, true, start);
 }
 
 void Kyvo::SaveIconFunc() {
@@ -30,12 +45,14 @@ void Kyvo::SaveIconFunc() {
     Filnavn = entry + ".KYV";
     const std::string objectFile = Filnavn;
     auto saved = RawSave ? SaveRawIcons() : SaveIcons();
-    if (saved.ok())
+    if (saved.ok()) {
       RememberDocument(objectFile);
-    else
+      SheetName = entry;
+    } else {
       MessageBox({"Save Object File",
                   MessageLine("Cannot write ", std::filesystem::path(saved.error.file).filename()),
                   saved.error.Reason()});
+    }
   }
   DrawBorders();
   ShowCurrent();
@@ -75,12 +92,14 @@ void Kyvo::LoadIconFunc() {
   MainMouseAfterSelector();
   Vispeker(White);
   if (!Filnavn.empty()) {
-    if (auto loaded = LoadIcon(); loaded.ok())
+    if (auto loaded = LoadIcon(); loaded.ok()) {
       RememberDocument(Filnavn);
-    else
+      SheetName = FieldName(Filnavn);
+    } else {
       MessageBox({"Load Object File",
                   MessageLine("Cannot load ", std::filesystem::path(Filnavn).filename()),
                   loaded.error.Reason()});
+    }
   }
   Resize();
   ShowCurrent();

@@ -65,12 +65,18 @@ std::vector<uint8_t> FrameList(const Sheet& s, const std::string& jsonPath) {
                {"format", "I8"},  // 8-bit indexed, as Aseprite names it
                {"size", {{"w", s.width}, {"h", s.height}}},
                {"scale", std::to_string(s.scale)}};
+  Json all = {{"frames", frames}};
   if (!s.tags.empty()) {
+    // Phaser reads Aseprite's frameTags, PixiJS its own animations: frame names in order.
     Json& tags = meta["frameTags"] = Json::array();
-    for (const FrameTag& t : s.tags)
+    Json& animations = all["animations"] = Json::object();
+    for (const FrameTag& t : s.tags) {
       tags.push_back({{"name", t.name}, {"from", t.from}, {"to", t.to}, {"direction", "forward"}});
+      Json& names = animations[t.name] = Json::array();
+      for (int64_t i = t.from; i <= t.to; i++) names.push_back(s.frames[i].name);
+    }
   }
-  const Json all = {{"frames", frames}, {"meta", meta}};
+  all["meta"] = std::move(meta);
   // File names need not be UTF-8; such bytes become U+FFFD rather than a failure.
   const std::string text = all.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
   return {text.begin(), text.end()};

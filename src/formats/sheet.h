@@ -84,7 +84,7 @@ IoResult<std::vector<OutputFile>> MakeSplit(const std::vector<ImageBlock>& block
                                             const std::string& stem, const std::string& dir);
 
 // The JSON array (or hash) form of Aseprite and TexturePacker, written to be read from
-// jsonPath; the tags as Aseprite's meta.frameTags.
+// jsonPath; the tags as Aseprite's meta.frameTags and as PixiJS's animations.
 std::vector<uint8_t> FrameList(const Sheet& s, const std::string& jsonPath);
 // The frames of a frame list in the file's order: the JSON array or hash form (Aseprite,
 // TexturePacker, or FrameList above), whose frames lie in meta.image, or TexturePacker's

@@ -51,8 +51,9 @@ class Grafikk : public Mus {
   void ShadeHLine(uint16_t X1, uint16_t Y1, uint16_t X2, bool Outward);
 
   // --- text field (ui/textfield.cpp) ---
+  // start: what the field holds when it opens, of characters it accepts (past txlen left out).
   std::string LesStreng(uint16_t xx, uint16_t yy, uint16_t fwidth, uint16_t fheight,
-                        uint16_t txlen, bool Sbox);
+                        uint16_t txlen, bool Sbox, const std::string& start = "");
 
   // --- file selector (ui/fileselector.cpp) ---
   std::string GetFileName(uint16_t xxx, uint16_t yyy, const std::string& wildcards,

@@ -7,7 +7,7 @@ namespace kyvo {
 // Keyboard only: the pointer is neither read, hidden nor moved. Every character from
 // ReadKey counts on its own, so an extended key's scan code may be taken as a letter.
 std::string Grafikk::LesStreng(uint16_t xx, uint16_t yy, uint16_t fwidth, uint16_t fheight,
-                               uint16_t txlen, bool Sbox) {
+                               uint16_t txlen, bool Sbox, const std::string& start) {
   const int right = xx + (txlen + 1) * fwidth;  // room for txlen characters and the cursor
   if (Sbox) Shade(xx - 2, yy - 2, right + 3, yy + fheight + 3, true);
   SetTextJustify(0, 2);
@@ -19,7 +19,9 @@ std::string Grafikk::LesStreng(uint16_t xx, uint16_t yy, uint16_t fwidth, uint16
     SetFillStyle(1, colour);
     Bar(GetX(), GetY(), GetX() + fwidth, GetY() + fheight);
   };
-  std::string text;
+  std::string text = start.substr(0, txlen);
+  SetColor(light);
+  OutText(text);
   uint8_t key = ' ';
   CursorBlink blink(Ticks());
   while (key != 13 && key != 27) {

@@ -10,7 +10,7 @@ import puppeteer from 'puppeteer-core';
 export const W = 640, H = 480;
 
 const Types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-                '.wasm': 'application/wasm' };
+                '.wasm': 'application/wasm', '.json': 'application/json', '.png': 'image/png' };
 
 // A static server of the site, as any would serve it.
 export function serve(dir) {
@@ -43,6 +43,8 @@ export function launch(profile) {
                             args, userDataDir: profile, headless: true });
 }
 
+export function expect(cond, what) { if (!cond) throw new Error(what); }
+
 export function tempDir(name) { return fs.mkdtempSync(path.join(os.tmpdir(), name)); }
 
 // The canvas as RGBA bytes.
@@ -57,9 +59,11 @@ export async function canvasPixels(page) {
   return Buffer.from(data, 'base64');
 }
 
+// A 6-bit DAC level as the 8-bit level of the window and of kyvo-convert's files.
+const level8 = (v) => ((v << 2) | (v >> 4)) & 255;
+
 // A kyvo-play dump (768 DAC levels, then the indices) as the RGBA the window shows.
 export function dumpPixels(dump) {
-  const level8 = (v) => ((v << 2) | (v >> 4)) & 255;
   const out = Buffer.alloc(W * H * 4);
   for (let i = 0; i < W * H; i++) {
     const c = dump[768 + i];
@@ -89,4 +93,22 @@ export function play(kyvoPlay, dir, script, args = []) {
   fs.writeFileSync(path.join(dir, 'steps.play'), script);
   execFileSync(kyvoPlay, ['--cwd', dir, ...args, path.join(dir, 'steps.play')],
                { cwd: dir, stdio: ['ignore', 'ignore', 'pipe'] });
+}
+
+// The objects of an object file, each { w, h, px } with its indices row by row.
+export function readObjects(bytes) {
+  const objects = [];
+  for (let at = 0; at < bytes.length;) {
+    const w = bytes.readUInt16LE(at) + 1, h = bytes.readUInt16LE(at + 2) + 1;
+    objects.push({ w, h, px: bytes.subarray(at + 4, at + 4 + w * h) });
+    at += w * h + 6;
+  }
+  return objects;
+}
+
+// Whether the RGBA pixel p shows index i of a palette file's levels, the index clear as any
+// pixel of alpha 0 (the colour of a clear pixel is the decoder's own).
+export function showsIndex(p, levels, i, clear) {
+  if (i == clear) return p[3] == 0;
+  return [...levels.subarray(3 * i, 3 * i + 3)].map(level8).concat(255).every((v, c) => v == p[c]);
 }

@@ -5,7 +5,9 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
-import { canvasPixels, dumpPixels, firstDifference, launch, play, serve, tempDir } from './lib.mjs';
+import { canvasPixels, dumpPixels, expect, firstDifference, launch, play, readObjects, serve,
+         showsIndex, tempDir } from './lib.mjs';
+import { pixiAnimations } from './pixi.mjs';
 import { act, playScript, settle } from './steps.mjs';
 
 const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
@@ -25,7 +27,6 @@ async function test(name, body) {
     console.log(`FAIL ${name}: ${e.message}`);
   }
 }
-function expect(cond, what) { if (!cond) throw new Error(what); }
 
 // The status bar's memory figure is the machine's own (kyvo-play's is fixed).
 const MemoryFigure = [534, 0, 599, 15];
@@ -147,6 +148,9 @@ try {
     expect(positions > events, 'the browser handed over every position alone');
     await context.close();
   });
+
+  await test("PixiJS 8 plays the tags of kyvo-convert's frame list as the objects' pixels",
+             () => pixiAnimations(browser, kyvoConvert, work));
 
   const page = await browser.newPage();
   page.on('dialog', (d) => d.accept());
@@ -336,16 +340,9 @@ try {
       }
       return out;
     }, fs.readFileSync(gif).toString('base64'));
-    const bytes = fs.readFileSync(fixture), levels = fs.readFileSync(svp);
-    const objects = [];
-    for (let at = 0; at < bytes.length;) {
-      const w = bytes.readUInt16LE(at) + 1, h = bytes.readUInt16LE(at + 2) + 1;
-      objects.push({ w, h, px: bytes.subarray(at + 4, at + 4 + w * h) });
-      at += w * h + 6;
-    }
+    const objects = readObjects(fs.readFileSync(fixture)), levels = fs.readFileSync(svp);
     const W = Math.max(...objects.map((o) => o.w)), H = Math.max(...objects.map((o) => o.h));
     expect(frames.length == objects.length, `${frames.length} frames for ${objects.length} objects`);
-    const level8 = (v) => (v << 2) | (v >> 4);
     objects.forEach((o, f) => {
       const got = frames[f];
       expect(got.w == W * k && got.h == H * k, `frame ${f} is ${got.w} x ${got.h}`);
@@ -355,11 +352,8 @@ try {
         for (let x = 0; x < got.w; x++) {
           const inside = x >= x0 && y >= y0 && x < x0 + o.w * k && y < y0 + o.h * k;
           const i = inside ? o.px[Math.floor((y - y0) / k) * o.w + Math.floor((x - x0) / k)] : clear;
-          const want = i == clear ? [0, 0, 0, 0]
-                                  : [...levels.subarray(3 * i, 3 * i + 3)].map(level8).concat(255);
           const p = got.rgba.slice(4 * (y * got.w + x), 4 * (y * got.w + x) + 4);
-          const same = i == clear ? p[3] == 0 : p.every((v, c) => v == want[c]);
-          expect(same, `frame ${f} pixel (${x}, ${y}) is (${p}), index ${i} is (${want})`);
+          expect(showsIndex(p, levels, i, clear), `frame ${f} pixel (${x}, ${y}) is (${p}), not index ${i}`);
         }
       }
     });
