@@ -1,18 +1,14 @@
-// The object list: one node per object, each owning its image block. The current object's
-// true pixels live in the image box on the screen; SaveCurrent and ShowIcon move them.
+// The object list's commands: the current object's true pixels live in the image box on the
+// screen; SaveCurrent and ShowIcon move them between the box and the list.
 #include <iterator>
 
 #include "editor/kyvo.h"
 
 namespace kyvo {
 
-namespace {
-uint16_t BoxBytes(uint16_t w, uint16_t h) { return static_cast<uint16_t>(ImageBytes(w, h)); }
-}  // namespace
-
 void Kyvo::ResetList() {
   Liste.clear();
-  Pekerliste node{BoxBytes(BoxWidth, BoxHeight), ImageBlock(BoxBytes(BoxWidth, BoxHeight), 0)};
+  Pekerliste node = NewNode(BoxWidth, BoxHeight);
   GetImage(sxs, sys, sxe, sye, node.Iconpeker);
   Liste.push_back(std::move(node));
   Current = Liste.begin();
@@ -29,7 +25,7 @@ void Kyvo::ClearMemory() {
 // Callers that can tell the user check ListFull first; this only keeps the limit.
 void Kyvo::NewIcon() {
   if (ObjectCount() >= MaxObjects) return;
-  Pekerliste node{BoxBytes(BoxWidth, BoxHeight), ImageBlock(BoxBytes(BoxWidth, BoxHeight), 0)};
+  Pekerliste node = NewNode(BoxWidth, BoxHeight);
   GetImage(sxs, sys, sxe, sye, node.Iconpeker);
   Current = Liste.insert(std::next(Current), std::move(node));
   LastIcon++;
@@ -40,7 +36,7 @@ void Kyvo::ShowIcon(ListeNode p) { PutImage(sxs, sys, p->Iconpeker, 0); }
 
 void Kyvo::SaveCurrent(ListeNode p) {
   Gjempeker();  // the pointer's pixels must never enter the object
-  p->Size = BoxBytes(BoxWidth, BoxHeight);
+  p->Size = static_cast<uint16_t>(ImageBytes(BoxWidth, BoxHeight));
   p->Iconpeker.resize(p->Size);  // reused in place: its size is the current object's
   GetImage(sxs, sys, sxe, sye, p->Iconpeker);
   Vispeker(White);
@@ -57,7 +53,7 @@ void Kyvo::InsertIcon() {
   SaveCurrent(Current);
   DrawBorders();
   Gjempeker();  // the new object is the blank box, without the pointer on it
-  Pekerliste node{BoxBytes(BoxWidth, BoxHeight), ImageBlock(BoxBytes(BoxWidth, BoxHeight), 0)};
+  Pekerliste node = NewNode(BoxWidth, BoxHeight);
   GetImage(sxs, sys, sxe, sye, node.Iconpeker);
   Current = Liste.insert(Current, std::move(node));
   LastIcon++;
@@ -70,12 +66,7 @@ void Kyvo::InsertIcon() {
 void Kyvo::DeleteIcon() {
   if (LastIcon == 0) return;
   if (!Quizbox(100, 90, "Delete?")) return;
-  if (CurrentIcon > 0) {
-    CurrentIcon--;
-    Current = std::prev(Liste.erase(Current));
-  } else {
-    Current = Liste.erase(Current);
-  }
+  Current = Erase(Liste, Current, CurrentIcon);
   Resize();
   ShowCurrent();
   LastIcon--;
@@ -85,12 +76,7 @@ void Kyvo::DeleteIcon() {
 void Kyvo::StepBack(int16_t Nr) {
   if (CurrentIcon <= 0) return;
   SaveCurrent(Current);
-  while (Nr > 0) {
-    CurrentIcon--;
-    Nr--;
-    --Current;
-    if (CurrentIcon == 0) Nr = 0;
-  }
+  Step(Current, CurrentIcon, -Nr, LastIcon);
   Resize();
   ShowCurrent();
   Statusbar();
@@ -100,12 +86,7 @@ void Kyvo::StepBack(int16_t Nr) {
 void Kyvo::StepForward(int16_t Nr) {
   SaveCurrent(Current);
   if (CurrentIcon < LastIcon) {
-    while (Nr > 0) {
-      CurrentIcon++;
-      Nr--;
-      ++Current;
-      if (CurrentIcon == LastIcon) Nr = 0;
-    }
+    Step(Current, CurrentIcon, Nr, LastIcon);
     Resize();
     ShowCurrent();
   } else if (!ListFull() && Quizbox(33, 70, "New?")) {

@@ -63,9 +63,8 @@ IoResult<bool> ReadObjects(Kyvo& k, DosFile& RawFile, int64_t fileSize, Slicing 
   // A failure keeps the objects read before it, without the one appended for it.
   auto failed = [&](const IoError& e) -> IoResult<bool> {
     if (appended) {
-      k.Current = std::prev(k.Liste.erase(k.Current));
+      k.Current = Erase(k.Liste, k.Current, k.CurrentIcon);
       k.LastIcon--;
-      k.CurrentIcon--;
     }
     return e;
   };

@@ -1,4 +1,5 @@
-// The object sequence: one node an object, each owning its image block and its history.
+// The object sequence: one node an object, each owning its image block and its history, and
+// the operations of the list.
 #pragma once
 #include <cstdint>
 #include <list>
@@ -26,5 +27,15 @@ using ObjectList = std::list<Pekerliste>;
 using ListeNode = ObjectList::iterator;
 
 constexpr int MaxObjects = 256;
+
+// The list's own operations; the editor's commands fill the blocks from the image box and draw.
+// A node for an object of w x h, its block all 0 (GetImage fills it).
+Pekerliste NewNode(uint16_t w, uint16_t h);
+// Moves at, the object numbered index (0 the first, last the last), n objects towards the end
+// (n > 0) or the start (n < 0), stopping at either end; index follows.
+void Step(ListeNode& at, int16_t& index, int n, int last);
+// Removes at. The object before it is current next, or the one after it when at was the first;
+// index follows.
+ListeNode Erase(ObjectList& list, ListeNode at, int16_t& index);
 
 }  // namespace kyvo

@@ -51,13 +51,24 @@ class Grafikk : public Mus {
   void ShadeHLine(uint16_t X1, uint16_t Y1, uint16_t X2, bool Outward);
 
   // --- text field (ui/textfield.cpp) ---
+  // The keys of a one-line entry at the current position, text already shown there, until
+  // Enter or Esc, left in key: letters come upper case, a key that accept takes is added in ink
+  // (up to maxLen characters), Backspace takes the last one back; a block cursor of w x h
+  // blinks in ink on paper. Returns the text as it stands at the end.
+  struct Entry {
+    uint16_t w, h;
+    uint8_t ink, paper;
+    size_t maxLen;
+    bool (*accept)(uint8_t key);
+  };
+  std::string EntryKeys(std::string text, const Entry& e, uint8_t& key);
   // start: what the field holds when it opens, of characters it accepts (past txlen left out).
-  std::string LesStreng(uint16_t xx, uint16_t yy, uint16_t fwidth, uint16_t fheight,
-                        uint16_t txlen, bool Sbox, const std::string& start = "");
+  std::string LesStreng(uint16_t xx, uint16_t yy, uint16_t fwidth, uint16_t fheight, uint16_t txlen,
+                        bool Sbox, const std::string& start = "");
 
   // --- file selector (ui/fileselector.cpp) ---
-  std::string GetFileName(uint16_t xxx, uint16_t yyy, const std::string& wildcards,
-                          uint8_t TheCol, uint8_t DirCol, uint8_t TheBack);
+  std::string GetFileName(uint16_t xxx, uint16_t yyy, const std::string& wildcards, uint8_t TheCol,
+                          uint8_t DirCol, uint8_t TheBack);
 
   // --- message box (ui/msgbox.cpp) ---
   // A small window like the yes/no box with the lines and an OK button, centred on the
