@@ -43,6 +43,7 @@ struct IoResult {
   T& operator*() { return *value; }
   const T& operator*() const { return *value; }
   T* operator->() { return &*value; }
+  const T* operator->() const { return &*value; }
   T OrRaise() && {  // the value, or the run-time error
     if (!value) throw RunError{error};
     return std::move(*value);

@@ -3,28 +3,35 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <memory>
-#include <stdexcept>
 #include <vector>
 
 namespace kyvo {
 namespace {
 
-// One libpng write session; the rows come from fill(y, row).
+// One libpng write session; the rows come from fill(y, row). "" when it went well, else why not.
 template <class Fill>
-void Encode(png_rw_ptr write, void* out, int w, int h, int colourType, Fill fill,
-            const uint8_t* dac, int transparent) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+std::string Encode(png_rw_ptr write, void* out, int w, int h, int colourType, Fill fill,
+                   const uint8_t* dac, int transparent) {
+  std::string why;  // libpng's message, kept instead of printed
+  png_structp png = png_create_write_struct(
+      PNG_LIBPNG_VER_STRING, &why,
+      [](png_structp p, png_const_charp msg) {
+        *static_cast<std::string*>(png_get_error_ptr(p)) = msg;
+        png_longjmp(p, 1);
+      },
+      [](png_structp, png_const_charp) {});
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
     png_destroy_write_struct(&png, nullptr);
-    throw std::runtime_error("libpng cannot start");
+    return "libpng cannot start";
   }
   std::vector<uint8_t> row(static_cast<size_t>(w) * (colourType == PNG_COLOR_TYPE_RGB ? 3 : 1));
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_write_struct(&png, &info);
-    throw std::runtime_error("cannot write the picture");
+    return why.empty() ? "cannot write the picture" : why;
   }
   png_set_write_fn(png, out, write, nullptr);
   png_set_IHDR(png, info, static_cast<png_uint_32>(w), static_cast<png_uint_32>(h), 8, colourType,
@@ -48,6 +55,7 @@ void Encode(png_rw_ptr write, void* out, int w, int h, int colourType, Fill fill
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
+  return "";
 }
 
 void ToFile(png_structp png, png_bytep data, png_size_t n) {
@@ -62,31 +70,35 @@ void ToVector(png_structp png, png_bytep data, png_size_t n) {
 
 }  // namespace
 
-void WritePng(const std::string& path, int w, int h, const uint8_t* indices, const uint8_t* dac) {
+IoResult<bool> WritePng(const std::string& path, int w, int h, const uint8_t* indices,
+                        const uint8_t* dac) {
   std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), std::fclose);
-  if (!f) throw std::runtime_error("cannot write " + path);
+  if (!f) return IoError{"write", path, errno};
   auto fill = [&](int y, uint8_t* row) {
     for (int x = 0; x < w; x++) {
       const uint8_t* e = dac + 3 * indices[y * w + x];
       for (int k = 0; k < 3; k++) row[3 * x + k] = Level8(e[k] & 63);
     }
   };
-  try {
-    Encode(ToFile, f.get(), w, h, PNG_COLOR_TYPE_RGB, fill, dac, -1);
-  } catch (const std::runtime_error&) {
-    throw std::runtime_error("cannot write " + path);
-  }
-  if (std::fflush(f.get()) != 0) throw std::runtime_error("cannot write " + path);
+  errno = 0;  // a failed write leaves its reason there
+  if (std::string why = Encode(ToFile, f.get(), w, h, PNG_COLOR_TYPE_RGB, fill, dac, -1);
+      !why.empty())
+    return IoError{"write", path, errno, why};
+  if (std::fflush(f.get()) != 0) return IoError{"write", path, errno};
+  return true;
 }
 
-std::vector<uint8_t> EncodeIndexedPng(int w, int h, const uint8_t* indices, const uint8_t* dac,
-                                      int transparent) {
+IoResult<std::vector<uint8_t>> EncodeIndexedPng(int w, int h, const uint8_t* indices,
+                                                const uint8_t* dac, int transparent) {
   std::vector<uint8_t> out;
   const size_t width = static_cast<size_t>(w);
   auto fill = [&](int y, uint8_t* row) {
     std::copy_n(indices + static_cast<size_t>(y) * width, width, row);
   };
-  Encode(ToVector, &out, w, h, PNG_COLOR_TYPE_PALETTE, fill, dac, transparent);
+  if (std::string why =
+          Encode(ToVector, &out, w, h, PNG_COLOR_TYPE_PALETTE, fill, dac, transparent);
+      !why.empty())
+    return IoError{"encode", "PNG", 0, why};
   return out;
 }
 

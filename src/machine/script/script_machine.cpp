@@ -236,7 +236,8 @@ void ScriptMachine::CheckRemaining() {
 }
 
 void ScriptMachine::WriteShot(const std::string& path) const {
-  WritePng(path, ScreenW, ScreenH, screen.data(), dac.data());
+  if (!WritePng(path, ScreenW, ScreenH, screen.data(), dac.data()).ok())
+    throw std::runtime_error("cannot write " + path);
 }
 
 void ScriptMachine::WriteDump(const std::string& path) const {
