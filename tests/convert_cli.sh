@@ -254,6 +254,8 @@ check "output in a missing folder" 'bad 1 "cannot write no/x.png: No such file o
 check "nothing of a set written when one folder is missing" 'bad 1 "cannot write no/x.json" "$kc" export objs.kyv -o set.png --data no/x.json && [ ! -e set.png ]'
 cp sheet.png g.png && ln g.png g-hard.png && ln -s g.png g-link.png && cp objs.kyv o2.kyv
 check "an output that is one of the inputs, by any name, is refused and left as it was" 'bad 1 "cannot write g.png: it is the input g.png" "$kc" import g.png -o g.png --grid 16x16 && bad 1 "cannot write ./g.png: it is the input g-hard.png" "$kc" import g-hard.png -o ./g.png --grid 16x16 && bad 1 "cannot write g.png: it is the input g-link.png" "$kc" import g-link.png -o x.kyv --palette-out g.png --grid 16x16 && bad 1 "cannot write sheet.json: it is the input sheet.json" "$kc" import g.png -o sheet.json --data sheet.json && bad 1 "cannot write o2.kyv: it is the input o2.kyv" "$kc" export o2.kyv -o s.png --data o2.kyv && bad 1 "cannot write g-link.png: it is the input g.png" "$kc" palette g.png g-link.png && cmp g.png sheet.png && cmp o2.kyv objs.kyv'
+cp objs.kyv limited.png
+check "a file-size limit: one line, exit 1, the old file kept" 'bad 1 "cannot write limited.png: File too large" bash -c "ulimit -f 1 && exec \"\$0\" \"\$@\"" "$kc" export full.kyv -o limited.png && cmp limited.png objs.kyv'
 check "nothing half-written" '[ ! -e x.kyv ] && [ ! -e x.png ] && [ ! -e x.svp ] && [ ! -e x.gpl ] && [ -z "$(ls -A | grep "^\.")" ]'
 check "an old file stays when the new one is refused" 'cp objs.kyv keep.kyv && run 1 "$kc" import cut.png -o keep.kyv --grid 16x16 && cmp keep.kyv objs.kyv'
 

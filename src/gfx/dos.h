@@ -83,6 +83,10 @@ struct FileBytes {
 };
 IoResult<bool> WriteFilesSafely(const std::vector<FileBytes>& files);
 
+// Makes a write past the file-size limit (ulimit -f) fail with EFBIG, reported as any failed
+// write is, instead of ending the program with its unsaved work. Each program calls it first.
+void IgnoreFileSizeSignal();
+
 // All the bytes to an open file: at its offset, or from offset 0 with at0 (pwrite); a short
 // write is ENOSPC. The error names the file as name.
 IoResult<bool> WriteAll(int fd, std::span<const uint8_t> bytes, bool at0, const std::string& name);

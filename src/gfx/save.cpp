@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -338,6 +339,8 @@ struct Saving {
 };
 
 }  // namespace
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 IoResult<bool> WriteAll(int fd, std::span<const uint8_t> bytes, bool at0, const std::string& name) {
   size_t done = 0;
