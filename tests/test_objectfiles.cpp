@@ -232,6 +232,17 @@ TEST(ObjectFile, AFailedSaveKeepsTheOldFileAndTheEditorGoesOn) {
   k.Filnavn = "nodir/X.KYV";
   EXPECT_FALSE(k.SaveIcons().ok());
   EXPECT_EQ(k.ObjectCount(), 3);
+
+  // A link where an in-place save (SPRITE.KYV has a second name) keeps its copy: the box says
+  // what to remove, in a line that fits.
+  link("SPRITE.KYV", "HARD.KYV");
+  symlink("/etc/hostname", ".kyvo-old-SPRITE.KYV");
+  ASSERT_TRUE(
+      f.Do("type sprite\nkey Enter\nwait\ndump link\nkey Enter", [&] { k.SaveIconFunc(); }));
+  const std::string why = "remove .kyvo-old-SPRITE.KYV, it is a link, not KYVO's copy";
+  const int n = static_cast<int>(why.size());
+  EXPECT_EQ(test::ReadText(test::ReadDump("link").data(), 320 - 4 * n, 237, n, k.Black), why);
+  EXPECT_EQ(f.s.dir.Read("HARD.KYV"), old);
 }
 
 // Under a real file-size limit (ulimit -f) kyvo-play itself, not the test, keeps the signal
