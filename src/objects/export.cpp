@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "editor/kyvo.h"
+#include "formats/picture.h"
 #include "formats/sheet.h"
 
 namespace kyvo {
@@ -23,8 +24,8 @@ void Kyvo::ExportSheet() {
                   w.error.Reason()});
     } else {
       const size_t n = blocks.size();
-      MessageBox({"Export Sheet", "Wrote " + sheet + " and " + data,
-                  std::to_string(n) + (n == 1 ? " object" : " objects")});
+      MessageBox(
+          {"Export Sheet", "Wrote " + sheet + " and " + data, Plural(n, "object", "objects")});
     }
   }
   DrawBorders();
