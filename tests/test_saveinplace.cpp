@@ -22,23 +22,40 @@ namespace {
 using namespace test;  // NOLINT: the save helpers
 
 // Where fallocate cannot reserve (ext2, many network file systems), zeros written after the
-// old end find a full disk before a byte of the old contents changes.
+// old end find a full disk before a byte of the old contents changes. A file-size limit
+// (ulimit -f), which reserved space does not meet, is found before anything is written.
 TEST(InPlaceSave, AFullDiskIsFoundBeforeTheFirstOldByteChanges) {
-  test::TempDir d;
+  const struct {
+    bool reserves, full;
+    rlim_t limit;
+    const char* why;  // nullptr: saved
+  } cases[] = {
+      {false, false, RLIM_INFINITY, nullptr},
+      {false, true, RLIM_INFINITY, "No space left on device"},
+      {false, false, 4000, "File too large"},
+      {true, false, 4000, "File too large"},
+  };
   const Bytes old(3000, 7), bigger(6000, 9);
-  d.Write("T.KYV", old);
-  link("T.KYV", "H.KYV");
-  for (const bool room : {false, true}) {
-    FailCall noFallocate("fallocate", 1, EOPNOTSUPP, d.path.string());
+  for (const auto& c : cases) {
+    test::TempDir d;
+    d.Write("T.KYV", old);
+    link("T.KYV", "H.KYV");
+    std::optional<FailCall> noFallocate, full;
+    if (!c.reserves) noFallocate.emplace("fallocate", 1, EOPNOTSUPP, d.path.string());
+    if (c.full) full.emplace("pwrite", 1, ENOSPC, d.File("T.KYV"));
     auto r = [&] {
-      FileSizeLimit limit(room ? 1 << 20 : 4000);
+      FileSizeLimit limit(c.limit);
       return WriteFileSafely("T.KYV", bigger);
     }();
-    EXPECT_TRUE(noFallocate.Failed());
-    EXPECT_EQ(r.ok(), room);
-    EXPECT_EQ(d.Read("H.KYV"), room ? bigger : old);
-    EXPECT_TRUE(Temps(d.path.string()).empty());
-    EXPECT_TRUE(Copies(d.path.string()).empty());
+    const std::string what =
+        std::string(c.why ? c.why : "saved") + (c.reserves ? ", reserved" : "");
+    EXPECT_EQ(r.ok() ? "" : r.error.Reason(), c.why ? c.why : "") << what;
+    if (full) {
+      EXPECT_TRUE(full->Failed()) << what;
+    }
+    EXPECT_EQ(d.Read("H.KYV"), c.why ? old : bigger) << what;
+    EXPECT_TRUE(Temps(d.path.string()).empty()) << what;
+    EXPECT_TRUE(Copies(d.path.string()).empty()) << what;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -187,6 +188,13 @@ struct ContentsNote {
   }
 };
 
+// Whether a file of size bytes is past the process's file-size limit.
+bool TooLarge(off_t size) {
+  rlimit lim;
+  return getrlimit(RLIMIT_FSIZE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY &&
+         static_cast<rlim_t>(size) > lim.rlim_cur;
+}
+
 // One file of a save, from its checks to its replacement.
 struct Saving {
   std::string name;       // as the caller gave it, for the messages
@@ -292,9 +300,12 @@ struct Saving {
   }
 
   IoResult<bool> PrepareInPlace(bool canCopy) {
+    const off_t size = static_cast<off_t>(bytes.size());
+    // A file-size limit (ulimit -f) is met only by the writes themselves, once the rewrite
+    // has begun: reserved space does not count.
+    if (TooLarge(size)) return Fail("write", EFBIG);
     if (canCopy)
       if (auto r = KeepOldContents(); !r.ok()) return r;
-    const off_t size = static_cast<off_t>(bytes.size());
     if (size <= st.st_size) return true;
     // Space first, so that a full disk refuses the save before a byte is overwritten.
     if (save::Reserve(old, size) == 0) return true;
