@@ -3,10 +3,12 @@
 
 #include <memory>
 
+#include "gfx/dos.h"
 #include "gfx/record/recorder.h"
 #include "gfx/sdl/sdl_machine.h"
 
 int main(int argc, char** argv) {
+  kyvo::IgnoreFileSizeSignal();
   const std::vector<std::string> args(argv + 1, argv + argc);
   std::unique_ptr<kyvo::Machine> machine;
   if (auto record = kyvo::RecordOptionsFromEnvironment(args))

@@ -24,6 +24,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kyvo::IgnoreFileSizeSignal();
   std::string cwd, scriptPath;
   std::vector<std::pair<std::string, std::string>> env;
   std::vector<std::string> programArgs;

@@ -1,6 +1,8 @@
 // Keyboard, timer and DOS services: keys, Delay, the console, the command line, the
 // environment, directories, files tested at once, the heap figure and the random generator.
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -30,6 +32,10 @@ struct IoError {
   // "Runtime error N: <operation> <file>: <reason>"
   std::string Report() const;
 };
+
+// What a file is, in the words of messages: "a folder", "a FIFO", "a link", "a socket",
+// "a device", or "a file" for a regular one.
+std::string FileKind(mode_t mode);
 
 // The old ending: thrown by a file operation that fails where nothing can be kept.
 struct RunError {
@@ -70,7 +76,9 @@ IoResult<std::vector<uint8_t>> ReadWholeFile(const std::string& path,
 // owner or group the process cannot give, a folder it may not write, an access list or an
 // attribute the new file cannot be given), the file is rewritten in place: its space reserved
 // first, its old contents kept beside it as .kyvo-old-NAME until the new ones are on disk
-// (where the folder is writable and the file readable), the data flushed before success.
+// (where the folder is writable and the file readable; noted with what the save writes, so
+// that a later save tells a copy out of date from a torn file's), the data flushed before
+// success.
 // Temporary files left by a killed save are removed by the next save into that folder.
 IoResult<bool> WriteFileSafely(const std::string& path, const std::vector<uint8_t>& bytes);
 
@@ -82,6 +90,10 @@ struct FileBytes {
   std::span<const uint8_t> bytes;
 };
 IoResult<bool> WriteFilesSafely(const std::vector<FileBytes>& files);
+
+// Makes a write past the file-size limit (ulimit -f) fail with EFBIG, reported as any failed
+// write is, instead of ending the program with its unsaved work. Each program calls it first.
+void IgnoreFileSizeSignal();
 
 // All the bytes to an open file: at its offset, or from offset 0 with at0 (pwrite); a short
 // write is ENOSPC. The error names the file as name.
