@@ -14,6 +14,22 @@ check "malformed script exits 2" '[ $rc -eq 2 ]'
 check "malformed script names line 2" '[[ $out == *"line 2"* ]]'
 check "nothing ran" '[ ! -e "$work/run/KYVO.CNF" ]'
 
+# A drag is one line however long, its moves made as they play, and a script is held once:
+# two drags across 2,000,000 pixels, or 524,288 moves in 4.5 MB, play in a few MB. A bad line
+# after a long drag is still found before anything runs.
+mkdir "$work/mem"
+rss() { python3 "$(dirname "$0")/lib/convert_check.py" max-rss "$play" --cwd "$work/mem" "$@"; }
+drag='drag -1000000 -1000000 1000000 1000000'
+printf '%s\n%s\n' "$drag" "$drag" >"$work/drags.txt"
+awk 'BEGIN { for (i = 0; i < 524288; i++) printf "move %d %d\n", i % 10, int(i / 10) % 10 }' >"$work/moves.txt"
+printf '%s\nmove 10\n' "$drag" >"$work/bad-drag.txt"
+read -r rc kib < <(rss "$work/drags.txt")
+check "long drags play in a few MB ($kib KiB)" '[ $rc -eq 0 ] && [ $kib -lt 65536 ]'
+read -r rc kib < <(rss "$work/moves.txt")
+check "a long script is held once ($kib KiB)" '[ $rc -eq 0 ] && [ $kib -lt 65536 ]'
+out=$("$play" --cwd "$work/mem" "$work/bad-drag.txt" 2>&1); rc=$?
+check "a bad line after a long drag exits 2" '[ $rc -eq 2 ] && [[ $out == "kyvo-play: line 2: "* ]]'
+
 # The script runs out while the program runs: message, exit 0. KYVO.CNF found along PATH.
 cd "$work"
 printf 'wait 10\nshot s.png\ndump s.raw\n' | "$play" --cwd "$work/run" --env PATH="$work/bin" - >"$work/out" 2>"$work/err"; rc=$?

@@ -36,15 +36,11 @@ std::string InDir(const std::string& dir, const std::string& file) {
 
 }  // namespace
 
-void ScriptMachine::Load(const std::string& script) { Append(ParseScript(script)); }
-
-void ScriptMachine::Append(std::vector<ScriptStep> more) {
-  for (const ScriptStep& s : more)
-    if (s.kind == ScriptStep::Args) {
-      hasArgs = true;
-      args = s.words;
-    }
-  steps.insert(steps.end(), more.begin(), more.end());
+void ScriptMachine::Load(std::string script) {
+  if (auto words = steps.Add(std::move(script))) {
+    hasArgs = true;
+    args = std::move(*words);
+  }
 }
 
 bool ScriptMachine::OpenVideo() {
@@ -70,8 +66,7 @@ void ScriptMachine::Poll() {
 void ScriptMachine::Advance() {
   started = true;
   for (;;) {
-    if (next >= steps.size()) throw InputEnded{};
-    const ScriptStep& s = steps[next++];
+    const ScriptStep s = steps.Take();
     heldPolls = 0;
     holdKeys = false;
     hold = defaultPolls;
@@ -136,6 +131,7 @@ bool ScriptMachine::Apply(const ScriptStep& s) {
       failVideo = true;
       return false;
     case ScriptStep::Args:
+    case ScriptStep::Drag:  // taken as its moves
       return false;
   }
   return false;
@@ -146,12 +142,12 @@ bool ScriptMachine::Apply(const ScriptStep& s) {
 // they come next and the step before them has been held for its polls, so a recording can
 // give each read its own value.
 void ScriptMachine::Reach() {
-  while (hold <= 0 && next < steps.size()) {
-    const ScriptStep::Kind k = steps[next].kind;
+  while (hold <= 0 && steps.Peek()) {
+    const ScriptStep::Kind k = steps.Peek()->kind;
     if (k != ScriptStep::Clock && k != ScriptStep::MaxAvail && k != ScriptStep::Close &&
         k != ScriptStep::NoVideo)
       return;
-    Apply(steps[next++]);
+    Apply(steps.Take());
   }
 }
 
@@ -231,8 +227,8 @@ void ScriptMachine::Expect(const ScriptStep& s) const {
 }
 
 void ScriptMachine::CheckRemaining() {
-  for (; next < steps.size(); next++)
-    if (steps[next].kind == ScriptStep::Expect) Expect(steps[next]);
+  while (steps.Peek())
+    if (const ScriptStep s = steps.Take(); s.kind == ScriptStep::Expect) Expect(s);
 }
 
 void ScriptMachine::WriteShot(const std::string& path) const {
