@@ -39,6 +39,26 @@ check "no dialog when KYVO.CNF is on PATH" '[ ! -s "$work/out" ]'
 check "shot is a 640x480 PNG" '[ "$(od -An -tx1 -j12 -N12 "$work/s.png" | tr -d " \n")" = 4948445200000280000001e0 ]'
 check "dump is DAC plus screen" '[ $(stat -c %s "$work/s.raw") -eq $((768 + 640 * 480)) ]'
 
+# A shot or dump goes only to a new name or a regular file, without waiting: a FIFO, a folder
+# or a device ends the run with one line and exit 3, and is left as it was.
+mkfifo "$work/fifo"
+mkdir "$work/folder"
+for c in "shot fifo:a FIFO" "dump fifo:a FIFO" "dump folder:a folder" "shot /dev/null:a device"; do
+  step=${c%%:*} what=${c#*:}
+  file=${step#* }
+  [[ $file == /* ]] || file="$work/$file"
+  printf 'wait 10\n%s %s\n' "${step% *}" "$file" >"$work/to.txt"
+  timeout 10 "$play" --cwd "$work/run" --env PATH="$work/bin" "$work/to.txt" >/dev/null 2>"$work/err"; rc=$?
+  check "$step: exit 3 and one line" '[ $rc -eq 3 ] && [ "$(cat "$work/err")" = "kyvo-play: cannot write $file: $what, not a regular file" ]'
+done
+printf 'wait 10\nexpect fifo\n' >"$work/from.txt"
+timeout 10 "$play" --cwd "$work/run" --env PATH="$work/bin" "$work/from.txt" >/dev/null 2>"$work/err"; rc=$?
+check "expect of a FIFO: exit 3 and one line" '[ $rc -eq 3 ] && [ "$(cat "$work/err")" = "kyvo-play: line 2: expect fifo: cannot read $work/fifo" ]'
+check "the FIFO and the folder stay" '[ -p "$work/fifo" ] && [ -d "$work/folder" ] && [ -z "$(ls -A "$work/folder")" ]'
+printf 'old' >"$work/old.raw"
+printf 'wait 10\ndump %s\n' "$work/old.raw" | "$play" --cwd "$work/run" --env PATH="$work/bin" - 2>/dev/null
+check "a regular file is written over" '[ $(stat -c %s "$work/old.raw") -eq $((768 + 640 * 480)) ]'
+
 # The program's own exit code and console lines.
 "$play" --no-video --cwd "$work/run" --env PATH="$work/bin" "$work/bad.txt" >/dev/null 2>&1
 printf 'wait 1\n' >"$work/ok.txt"

@@ -71,7 +71,8 @@ class Recorder {
   bool zeroHeld = false;   // an extended key's 0 is read; its scan code comes next
   std::string afterKey;    // steps of reads made while the key step was open
   bool checkDue = false;   // a dump at the next step (after a key or a release)
-  int dumps = 0;
+  int dumps = 0;           // the number of the last dump's name
+  bool toldTaken = false;  // the line that a dump's name was taken is written
 
   void Open();
   void Fail(const std::string& what, const std::string& why);

@@ -82,9 +82,8 @@ std::vector<ScriptStep> ParseScript(const std::string& text);
 // The named keys of the key step and the codes they queue.
 const std::map<std::string, std::vector<uint8_t>>& NamedKeys();
 
-// Writes the screen as a dump file holds it: the 768 DAC levels, then the 640 x 480 indices.
-IoResult<bool> WriteScreenDump(const Machine& m, const std::string& path);
-// The same to a file already open, which it closes; name is for the error.
+// Writes the screen as a dump file holds it, the 768 DAC levels then the 640 x 480 indices, to
+// a file already open, which it closes; name is for the error.
 IoResult<bool> WriteScreenDump(const Machine& m, int fd, const std::string& name);
 
 class ScriptMachine : public Machine {
@@ -141,7 +140,8 @@ class ScriptMachine : public Machine {
   // the screen it left; throws ExpectFailed as a reached one does.
   void CheckRemaining();
 
-  // Screen files, as the shot and dump steps write them.
+  // Screen files, as the shot and dump steps write them: only to a new name or a regular file,
+  // without waiting; a failure throws std::runtime_error with its one line.
   void WriteShot(const std::string& path) const;
   void WriteDump(const std::string& path) const;
 
