@@ -18,7 +18,11 @@ check "nothing ran" '[ ! -e "$work/run/KYVO.CNF" ]'
 # two drags across 2,000,000 pixels, or 524,288 moves in 4.5 MB, play in a few MB. A bad line
 # after a long drag is still found before anything runs.
 mkdir "$work/mem"
-rss() { python3 "$(dirname "$0")/lib/convert_check.py" max-rss "$play" --cwd "$work/mem" "$@"; }
+# A sanitizer build would count the freed memory it holds back to catch late uses.
+rss() {
+  ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=0 \
+    python3 "$(dirname "$0")/lib/convert_check.py" max-rss "$play" --cwd "$work/mem" "$@"
+}
 drag='drag -1000000 -1000000 1000000 1000000'
 printf '%s\n%s\n' "$drag" "$drag" >"$work/drags.txt"
 awk 'BEGIN { for (i = 0; i < 524288; i++) printf "move %d %d\n", i % 10, int(i / 10) % 10 }' >"$work/moves.txt"

@@ -50,13 +50,6 @@ std::string Word(const std::string& arg) {
 // A recording's first line begins "# KYVO VERSION session of".
 constexpr char HeaderStart[] = "# KYVO ", HeaderSession[] = " session of ";
 
-bool IsRecording(std::string_view head) {
-  if (!head.starts_with(HeaderStart)) return false;
-  head.remove_prefix(std::strlen(HeaderStart));
-  const size_t end = head.find_first_of(" \n");
-  return end > 0 && end != head.npos && head.substr(end).starts_with(HeaderSession);
-}
-
 // The script goes only to a new name or a regular file, opened without waiting: a FIFO that
 // nobody reads would hold the session with its unsaved work, and a device is no place for a
 // recording. What is not a regular file is not even opened, where that shows.
@@ -81,6 +74,13 @@ std::string Now() {
 }
 
 }  // namespace
+
+bool IsRecording(std::string_view head) {
+  if (!head.starts_with(HeaderStart)) return false;
+  head.remove_prefix(std::strlen(HeaderStart));
+  const size_t end = head.find_first_of(" \n");
+  return end > 0 && end != head.npos && head.substr(end).starts_with(HeaderSession);
+}
 
 std::optional<RecordOptions> RecordOptionsFromEnvironment(std::vector<std::string> args) {
   const char* path = std::getenv("KYVO_RECORD");

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct RecordOptions {
   bool shots = false;             // dumps of the screen, each with its expect step
   std::vector<std::string> args;  // the program's arguments
 };
+
+// Whether the first bytes of a file are a recording's ("# KYVO VERSION session of"): only an
+// earlier recording (or an empty file) is replaced by a new one.
+bool IsRecording(std::string_view head);
 
 // The options from KYVO_RECORD and KYVO_RECORD_SHOTS; none when recording is off.
 std::optional<RecordOptions> RecordOptionsFromEnvironment(std::vector<std::string> args);
