@@ -165,6 +165,7 @@ TEST(GifFiles, ADamagedFileIsRefusedWithThePartThatIsCutOrWrong) {
        early + "after frame 1's image descriptor, before its image data"},
       {"in the image data", cut(code + 2), early + "inside frame 1's image data"},
       {"no end byte", cut(good.size() - 1), early + "after frame 2, before the end byte (0x3B)"},
+      {"no frame", cut(loops + 19), early + "with no frame and no end byte (0x3B)"},
       {"a colour table cut", with(image + 9, 0x87), early + "inside frame 1's colour table"},
       {"code size 15", with(code, 15),
        "frame 1's image data has an LZW code size of 15, more than 8"},

@@ -5,6 +5,7 @@
 #include <gif_lib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -183,7 +184,9 @@ GifFile GifWalk::Read() {
       out.global.push_back({map->Colors[i].Red, map->Colors[i].Green, map->Colors[i].Blue});
   // The block kinds are told by one byte, read here rather than by giflib.
   for (;;) {
-    if (in.Left() == 0) throw Refusal{Cut(Place() + ", before the end byte (0x3B)")};
+    if (in.Left() == 0)
+      throw Refusal{Cut(out.frames.empty() ? "with no frame and no end byte (0x3B)"
+                                           : Place() + ", before the end byte (0x3B)")};
     const uint8_t kind = Ahead(0);
     const size_t at = in.at++;
     if (kind == 0x3B) return std::move(out);
