@@ -1,3 +1,5 @@
+// PNG pictures through libpng: the screen as the shot step writes it, and indexed pictures of
+// objects.
 #include "gfx/png.h"
 
 #include <png.h>
