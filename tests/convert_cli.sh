@@ -190,6 +190,10 @@ cp "$data/written/two-frames.gif" im.gif
 check "info of ImageMagick's GIF" 'run 0 "$kc" info im.gif && grep -qx "im.gif: GIF89a picture, 20 x 10, 2 frames of 20 x 10, 2 colours, colour tables of their own in 1 frame, 2 interlaced, 70 ms a frame, plays for ever" out'
 head -c 900 anim.gif >cut.gif
 check "info of a GIF cut short" 'bad 1 "cut.gif: file ends too early" "$kc" info cut.gif'
+# Two 1 x 1 frames, each after a control block of 5 bytes (giflib reads only one of 4).
+frame='\x21\xf9\x05\x01\x10\x00\x05\xee\x00\x2c\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0'
+printf "GIF89a\x01\0\x01\0\x80\0\0\0\0\0\0\0\0$frame$frame\x3b" >long.gif
+check "info of a GIF with longer control blocks" 'run 0 "$kc" info long.gif && grep -qx "long.gif: GIF89a picture, 1 x 1, 2 frames of 1 x 1, 2 colours, index 5 clear, 160 ms a frame, plays once" out'
 check "--gif with -o" 'run 2 "$kc" export mixed.kyv --gif x.gif -o x.png'
 check "--first without --gif" 'run 2 "$kc" export mixed.kyv -o x.png --first 1'
 check "--duration under 10 ms" 'run 2 "$kc" export mixed.kyv --gif x.gif --duration 5'

@@ -1,10 +1,10 @@
+// PNG pictures through libpng: the screen as the shot step writes it, and indexed pictures of
+// objects.
 #include "gfx/png.h"
 
 #include <png.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <memory>
 #include <stdexcept>
 #include <vector>
 
@@ -52,11 +52,6 @@ void Encode(png_rw_ptr write, void* out, int w, int h, int colourType, Fill fill
   png_destroy_write_struct(&png, &info);
 }
 
-void ToFile(png_structp png, png_bytep data, png_size_t n) {
-  if (std::fwrite(data, 1, n, static_cast<FILE*>(png_get_io_ptr(png))) != n)
-    png_error(png, "write failed");
-}
-
 void ToVector(png_structp png, png_bytep data, png_size_t n) {
   auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
   out->insert(out->end(), data, data + n);
@@ -64,21 +59,16 @@ void ToVector(png_structp png, png_bytep data, png_size_t n) {
 
 }  // namespace
 
-void WritePng(const std::string& path, const uint8_t* indices, const uint8_t* dac) {
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), std::fclose);
-  if (!f) throw std::runtime_error("cannot write " + path);
+std::vector<uint8_t> EncodeScreenPng(const uint8_t* indices, const uint8_t* dac) {
+  std::vector<uint8_t> out;
   auto fill = [&](int y, uint8_t* row) {
     for (int x = 0; x < ScreenW; x++) {
       const uint8_t* e = dac + 3 * indices[y * ScreenW + x];
       for (int k = 0; k < 3; k++) row[3 * x + k] = Level8(e[k] & 63);
     }
   };
-  try {
-    Encode(ToFile, f.get(), ScreenW, ScreenH, PNG_COLOR_TYPE_RGB, fill, dac, -1);
-  } catch (const std::runtime_error&) {
-    throw std::runtime_error("cannot write " + path);
-  }
-  if (std::fflush(f.get()) != 0) throw std::runtime_error("cannot write " + path);
+  Encode(ToVector, &out, ScreenW, ScreenH, PNG_COLOR_TYPE_RGB, fill, dac, -1);
+  return out;
 }
 
 std::vector<uint8_t> EncodeIndexedPng(int w, int h, const uint8_t* indices, const uint8_t* dac,
