@@ -3,10 +3,12 @@
 
 #include <memory>
 
+#include "base/save.h"
 #include "machine/record/recorder.h"
 #include "machine/sdl/sdl_machine.h"
 
 int main(int argc, char** argv) {
+  kyvo::IgnoreFileSizeSignal();
   const std::vector<std::string> args(argv + 1, argv + argc);
   std::unique_ptr<kyvo::Machine> machine;
   if (auto record = kyvo::RecordOptionsFromEnvironment(args))

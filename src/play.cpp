@@ -1,18 +1,31 @@
 // kyvo-play: runs the whole program on the headless script machine.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iostream>
 #include <memory>
-#include <sstream>
+#include <string>
 
 #include "editor/kyvo.h"
 #include "gfx/dos.h"
 #include "machine/script/script_machine.h"
 
 namespace {
+
+// The whole script, held once: a file's size is known before it is read.
+bool ReadScript(const std::string& path, std::string& text) {
+  std::FILE* f = path == "-" ? stdin : std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  struct stat st {};
+  if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode))
+    text.reserve(static_cast<size_t>(st.st_size));
+  char part[65536];
+  for (size_t n; (n = std::fread(part, 1, sizeof part, f)) > 0;) text.append(part, n);
+  const bool ok = !std::ferror(f);
+  if (f != stdin) std::fclose(f);
+  return ok;
+}
 
 int Usage() {
   std::fprintf(stderr,
@@ -24,6 +37,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  kyvo::IgnoreFileSizeSignal();
   std::string cwd, scriptPath;
   std::vector<std::pair<std::string, std::string>> env;
   std::vector<std::string> programArgs;
@@ -69,24 +83,14 @@ int main(int argc, char** argv) {
   if (scriptPath.empty()) return Usage();
 
   std::string text;
-  if (scriptPath == "-") {
-    std::stringstream ss;
-    ss << std::cin.rdbuf();
-    text = ss.str();
-  } else {
-    std::ifstream f(scriptPath, std::ios::binary);
-    if (!f) {
-      std::fprintf(stderr, "kyvo-play: cannot read %s\n", scriptPath.c_str());
-      return 2;
-    }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    text = ss.str();
+  if (!ReadScript(scriptPath, text)) {
+    std::fprintf(stderr, "kyvo-play: cannot read %s\n", scriptPath.c_str());
+    return 2;
   }
 
   auto machine = std::make_unique<kyvo::ScriptMachine>();
   try {
-    machine->Load(text);
+    machine->Load(std::move(text));
   } catch (const kyvo::ScriptError& e) {
     std::fprintf(stderr, "kyvo-play: %s\n", e.what());
     return 2;

@@ -151,6 +151,12 @@ check "the palette beside in lower case" 'mv own/rgba.SVP own/rgba.svp && run 0 
 check "import matches to the palette beside its object file" 'run 0 "$kc" import rgb.png -o own/rgba.kyv --grid 16x16 && grep -qx "kyvo-convert: palette: own/rgba.svp, found beside own/rgba.kyv" err'
 check "the start palette named" 'run 0 env PATH="$work/pal:$PATH" "$kc" export sel.kyv -o p2.png && [ "$(cat err)" = "kyvo-convert: palette: $work/pal/DEFAULT.SVP, the editor'"'"'s start palette" ] && cmp p2.png p.png'
 check "the built-in palette named" 'run 0 "$kc" export sel.kyv -o b2.png && grep -qx "kyvo-convert: palette: the built-in palette (no sel.SVP beside sel.kyv, no DEFAULT.SVP here or along PATH)" err && cmp b2.png b.png'
+# Something beside the objects that is no palette file is said to be what it is, and not
+# opened: a FIFO would wait.
+for what in "FIFO|mkfifo" "folder|mkdir" "link to nothing|ln -s gone"; do
+  check "a ${what%|*} beside the objects" '${what#*|} sel.SVP && run 0 timeout 10 "$kc" export sel.kyv -o k.png && grep -qx "kyvo-convert: palette: the built-in palette (sel.SVP beside sel.kyv is a ${what%|*}, not a palette file; no DEFAULT.SVP here or along PATH)" err && cmp k.png b.png && run 0 timeout 10 env PATH="$work/pal:$PATH" "$kc" export sel.kyv -o k.png && [ "$(cat err)" = "kyvo-convert: palette: $work/pal/DEFAULT.SVP, the editor'"'"'s start palette (sel.SVP beside sel.kyv is a ${what%|*}, not a palette file)" ]'
+  rm -rf sel.SVP
+done
 check "--palette-out instead of NAME.SVP" 'run 0 "$kc" import rgb.png -o rgb-own.kyv --grid 16x16 --own-palette --palette-out rgb-own.gpl && [ ! -e rgb-own.SVP ] && "$kc" palette rgb-own.gpl rgb-own.svp && py check-own rgb-own.kyv rgb.png rgb-own.svp 16x16 0'
 check "an indexed picture with --own-palette: its own palette written" 'run 0 "$kc" import palette.png -o pi2.kyv --grid 16x16 --own-palette && cmp pi2.kyv pi.kyv && "$kc" palette pi.gpl pi.svp && cmp pi2.SVP pi.svp'
 # Far from the palette: one warning line with the mean and largest error; close: none.
@@ -159,6 +165,10 @@ check "matching close: no warning" 'run 0 "$kc" import rgb.png -o near.kyv --gri
 # More colours than entries: reduced, with one line; --colors; --dither.
 cp "$data/written/many.png" .
 check "many colours reduced, said in one line" 'run 0 "$kc" import many.png -o many.kyv --grid 16x16 --own-palette && [ "$(grep -c "" err)" -eq 1 ] && grep -Eq "^kyvo-convert: warning: many.png: [0-9]+ colours \(after the 6-bit rule\) reduced to 2[45][0-9]: [0-9]+ merged, a colour moved by [0-9]+ levels at most$" err'
+# 256 colours far apart and one a level beside the first: merged, moved by 1 level.
+python3 -c 'import sys; c = [((i % 8) * 32, (i // 8 % 8) * 32, (i // 64) * 64) for i in range(256)] + [(4, 0, 0)]; sys.stdout.buffer.write(b"P6 257 2 255\n" + 2 * bytes(v for p in c for v in p))' >near.ppm
+convert near.ppm PNG24:near.png
+check "merged by one level" 'run 0 "$kc" import near.png -o near-own.kyv --grid 2x2 --own-palette && grep -qx "kyvo-convert: warning: near.png: 257 colours (after the 6-bit rule) reduced to 256: 1 merged, a colour moved by 1 level at most" err'
 check "each pixel a nearest entry, numbered as first used" 'py check-own many.kyv many.png many.SVP 16x16 0 reduced'
 check "--colors 16" 'run 0 "$kc" import many.png -o m16.kyv --grid 16x16 --own-palette --colors 16 --palette-out m16.svp && grep -Eq "reduced to 1[0-6]:" err && py check-own m16.kyv many.png m16.svp 16x16 0 reduced'
 check "--dither: other pixels, the same every time" 'run 0 "$kc" import many.png -o d16.kyv --grid 16x16 --own-palette --colors 16 --dither --palette-out d16.svp && ! cmp -s d16.kyv m16.kyv && "$kc" import many.png -o d16b.kyv --grid 16x16 --own-palette --colors 16 --dither --palette-out d16b.svp 2>/dev/null && cmp d16.kyv d16b.kyv && cmp d16.svp d16b.svp'
@@ -180,6 +190,10 @@ cp "$data/written/two-frames.gif" im.gif
 check "info of ImageMagick's GIF" 'run 0 "$kc" info im.gif && grep -qx "im.gif: GIF89a picture, 20 x 10, 2 frames of 20 x 10, 2 colours, colour tables of their own in 1 frame, 2 interlaced, 70 ms a frame, plays for ever" out'
 head -c 900 anim.gif >cut.gif
 check "info of a GIF cut short" 'bad 1 "cut.gif: file ends too early" "$kc" info cut.gif'
+# Two 1 x 1 frames, each after a control block of 5 bytes (giflib reads only one of 4).
+frame='\x21\xf9\x05\x01\x10\x00\x05\xee\x00\x2c\0\0\0\0\x01\0\x01\0\0\x02\x02\x44\x01\0'
+printf "GIF89a\x01\0\x01\0\x80\0\0\0\0\0\0\0\0$frame$frame\x3b" >long.gif
+check "info of a GIF with longer control blocks" 'run 0 "$kc" info long.gif && grep -qx "long.gif: GIF89a picture, 1 x 1, 2 frames of 1 x 1, 2 colours, index 5 clear, 160 ms a frame, plays once" out'
 check "--gif with -o" 'run 2 "$kc" export mixed.kyv --gif x.gif -o x.png'
 check "--first without --gif" 'run 2 "$kc" export mixed.kyv -o x.png --first 1'
 check "--duration under 10 ms" 'run 2 "$kc" export mixed.kyv --gif x.gif --duration 5'
@@ -198,6 +212,8 @@ check "BMP table, read only" 'run 0 "$kc" palette "$data/pal-im4.bmp" im4.hex &&
 check "ILBM colour map" 'run 0 "$kc" palette "$data/pal-ppm.lbm" ppm.hex --from ilbm && [ "$(head -1 ppm.hex)" = "0082ff" ]'
 printf 'GIMP Palette\n255 128 64\n1 2 3\n' >loss.gpl
 check "lost bits: one warning line" 'run 0 "$kc" palette loss.gpl loss.svp && [ "$(grep -c "" err)" -eq 1 ] && grep -q "warning: loss.gpl: 5 of 6 levels lose their low bits" err'
+printf 'GIMP Palette\n0 0 1\n' >loss1.gpl
+check "lost bits: one level" 'run 0 "$kc" palette loss1.gpl loss1.svp && grep -q "warning: loss1.gpl: 1 of 3 levels loses its low bits" err'
 check "the rest is black" '[ "$(od -An -tu1 -j3 -N3 loss.svp | tr -s " ")" = " 0 0 0" ] && [ $(stat -c %s loss.svp) -eq 768 ]'
 head -c 768 /dev/zero | tr '\0' '\100' >high.svp
 check "levels above 63 only in svp" 'bad 1 "above 63" "$kc" palette high.svp high.gpl && run 0 "$kc" palette high.svp high2.svp && cmp high.svp high2.svp'
@@ -232,6 +248,8 @@ check "one cell of a picture of 268 million pixels, in little more than their me
 check "odd grid" 'bad 1 "sides must be even, 2 to 64" "$kc" import sheet.png -o x.kyv --grid 15x16'
 check "grid too large" 'bad 1 "sides must be even, 2 to 64" "$kc" import sheet.png -o x.kyv --grid 66x64'
 check "300 cells" 'bad 1 "300 cells of 2x2" "$kc" import cells300.png -o x.kyv --grid 2x2'
+convert -size 2x2 xc:red p2.png
+check "--first past the one cell" 'bad 1 "--first 1: the picture has 1 cell of 2x2" "$kc" import p2.png -o x.kyv --grid 2x2 --first 1'
 check "300 cells, 256 chosen" 'run 0 "$kc" import cells300.png -o x300.kyv --grid 2x2 --first 44 --count 256 && [ $(stat -c %s x300.kyv) -eq $((256 * 10)) ]'
 check "GPL of 300 colours" 'bad 1 "c300.gpl: more than 256 colours" "$kc" palette c300.gpl x.svp'
 check "SVP of 700 bytes" 'bad 1 "short.svp: shorter than 768 bytes" "$kc" palette short.svp x.gpl'
@@ -241,6 +259,8 @@ check "output in a missing folder" 'bad 1 "cannot write no/x.png: No such file o
 check "nothing of a set written when one folder is missing" 'bad 1 "cannot write no/x.json" "$kc" export objs.kyv -o set.png --data no/x.json && [ ! -e set.png ]'
 cp sheet.png g.png && ln g.png g-hard.png && ln -s g.png g-link.png && cp objs.kyv o2.kyv
 check "an output that is one of the inputs, by any name, is refused and left as it was" 'bad 1 "cannot write g.png: it is the input g.png" "$kc" import g.png -o g.png --grid 16x16 && bad 1 "cannot write ./g.png: it is the input g-hard.png" "$kc" import g-hard.png -o ./g.png --grid 16x16 && bad 1 "cannot write g.png: it is the input g-link.png" "$kc" import g-link.png -o x.kyv --palette-out g.png --grid 16x16 && bad 1 "cannot write sheet.json: it is the input sheet.json" "$kc" import g.png -o sheet.json --data sheet.json && bad 1 "cannot write o2.kyv: it is the input o2.kyv" "$kc" export o2.kyv -o s.png --data o2.kyv && bad 1 "cannot write g-link.png: it is the input g.png" "$kc" palette g.png g-link.png && cmp g.png sheet.png && cmp o2.kyv objs.kyv'
+cp objs.kyv limited.png
+check "a file-size limit: one line, exit 1, the old file kept" 'bad 1 "cannot write limited.png: File too large" bash -c "ulimit -f 1 && exec \"\$0\" \"\$@\"" "$kc" export full.kyv -o limited.png && cmp limited.png objs.kyv'
 check "nothing half-written" '[ ! -e x.kyv ] && [ ! -e x.png ] && [ ! -e x.svp ] && [ ! -e x.gpl ] && [ -z "$(ls -A | grep "^\.")" ]'
 check "an old file stays when the new one is refused" 'cp objs.kyv keep.kyv && run 1 "$kc" import cut.png -o keep.kyv --grid 16x16 && cmp keep.kyv objs.kyv'
 

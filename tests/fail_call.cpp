@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 
 namespace kyvo::test {
 namespace {
@@ -27,11 +28,12 @@ struct Armed {
 Armed armed[4];
 int armedCount = 0;  // slots in use, for the quick check of every call
 
-// A name as the fd's path reads: relative ones from the current directory.
+// A name as the fd's path reads: relative ones from the current directory, without "./".
 std::string Absolute(const char* name) {
-  if (name[0] == '/') return name;
   char buf[4096];
-  return getcwd(buf, sizeof buf) ? std::string(buf) + "/" + name : name;
+  const std::string path =
+      name[0] == '/' || !getcwd(buf, sizeof buf) ? name : std::string(buf) + "/" + name;
+  return std::filesystem::path(path).lexically_normal().string();
 }
 
 std::string PathOf(int fd) {
@@ -108,6 +110,7 @@ int rename(const char* from, const char* to) noexcept { PASS_ON(rename, Absolute
 int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) noexcept {
   PASS_ON(linkat, Absolute(to), fromDir, from, toDir, to, flags);
 }
+int unlink(const char* path) noexcept { PASS_ON(unlink, Absolute(path), path); }
 int fsetxattr(int fd, const char* name, const void* value, size_t n, int flags) noexcept {
   PASS_ON(fsetxattr, PathOf(fd), fd, name, value, n, flags);
 }

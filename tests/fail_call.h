@@ -15,8 +15,8 @@ class FailCall {
   static constexpr int Die = -1;
   // The nth call (from 1) of fn on a file whose path starts with `under`, counted from now,
   // fails with err, and so do the next times - 1 calls. fn is one of read, write, pwrite,
-  // fsync, fchmod, fchown, ftruncate, fallocate, rename, linkat, fsetxattr, or O_TMPFILE (an
-  // open that makes a file without a name in the folder `under`). Up to four can be armed.
+  // fsync, fchmod, fchown, ftruncate, fallocate, rename, linkat, unlink, fsetxattr, or O_TMPFILE
+  // (an open that makes a file without a name in the folder `under`). Up to four can be armed.
   FailCall(std::string fn, int nth, int err, std::string under, int times = 1);
   ~FailCall();
   FailCall(const FailCall&) = delete;

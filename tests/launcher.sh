@@ -60,6 +60,13 @@ mkdir -p "$home2/KYVO/KYVO.CNF"
 no_display HOME="$home2" PATH=/usr/bin:/bin "$launch"
 check "a directory counts as none" 'grep -q "cannot write" "$home2/KYVO/KYVO.LOG"'
 
+# A log past a file-size limit (ulimit -f) cannot be written: exit 1, not the end by a signal.
+home4="$work/home4"
+mkdir -p "$home4/KYVO"
+head -c 4096 /dev/zero >"$home4/KYVO/KYVO.LOG"
+(ulimit -f 1 && no_display HOME="$home4" PATH=/usr/bin:/bin "$launch" 2>/dev/null); rc=$?
+check "a log past the file-size limit ends with 1" '[ $rc -eq 1 ]'
+
 # Without XDG_DOCUMENTS_DIR: xdg-user-dir's answer, else the home folder.
 home3="$work/home3"
 mkdir -p "$home3/.config"

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include "bytes.h"
@@ -12,6 +13,7 @@
 #include "fail_call.h"
 #include "formats/kyvfile.h"
 #include "formats/picture.h"
+#include "saving.h"
 #include "screen_read.h"
 
 namespace kyvo {
@@ -231,6 +233,48 @@ TEST(ObjectFile, AFailedSaveKeepsTheOldFileAndTheEditorGoesOn) {
   k.Filnavn = "nodir/X.KYV";
   EXPECT_FALSE(k.SaveIcons().ok());
   EXPECT_EQ(k.ObjectCount(), 3);
+
+  // A link where an in-place save (SPRITE.KYV has a second name) keeps its copy: the box says
+  // what to remove, in a line that fits.
+  link("SPRITE.KYV", "HARD.KYV");
+  symlink("/etc/hostname", ".kyvo-old-SPRITE.KYV");
+  ASSERT_TRUE(
+      f.Do("type sprite\nkey Enter\nwait\ndump link\nkey Enter", [&] { k.SaveIconFunc(); }));
+  const std::string why = "remove .kyvo-old-SPRITE.KYV, it is a link, not KYVO's copy";
+  const int n = static_cast<int>(why.size());
+  EXPECT_EQ(test::ReadText(test::ReadDump("link").data(), 320 - 4 * n, 237, n, k.Black), why);
+  EXPECT_EQ(f.s.dir.Read("HARD.KYV"), old);
+}
+
+// Under a real file-size limit (ulimit -f) kyvo-play itself, not the test, keeps the signal
+// from ending it: the save is refused in the message box and the session goes on to its end.
+// The limit lets the screen dump through and not the 410 KB object file.
+TEST(ObjectFile, ASaveOverTheFileSizeLimitIsRefusedAndTheProgramGoesOn) {
+  Files f;
+  Bytes big;
+  for (int i = 0; i < 100; i++) big = Cat({big, Block(64, 64, static_cast<uint8_t>(i))});
+  f.s.dir.Write("BIG.KYV", big);
+  f.s.dir.Write("SPRITE.KYV", {1, 2, 3});
+  f.s.dir.Write("KYVO.CNF", {0});
+  f.s.dir.Write("steps", test::Text("click 320 150\nkey l\n" + Files::PickRow(3) +
+                                    "\nwait\nkey s\ntype sprite\nkey Enter\nwait\ndump box\n"
+                                    "key Enter\nwait\nkey Esc\nkey y\n"));
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_DFL);
+    const rlimit limit{350000, 350000};
+    if (setrlimit(RLIMIT_FSIZE, &limit) == 0 && freopen("/dev/null", "w", stdout))
+      execl(KYVO_PLAY, KYVO_PLAY, "steps", nullptr);
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  const auto box = test::ReadDump(f.s.dir.File("box"));
+  EXPECT_EQ(test::MessageLine(box.data(), 23, f.k.Black), "Cannot write SPRITE.KYV");
+  EXPECT_EQ(test::ReadText(box.data(), 320 - 4 * 14, 237, 14, f.k.Black), "File too large");
+  EXPECT_EQ(f.s.dir.Read("SPRITE.KYV"), Bytes({1, 2, 3}));
+  EXPECT_TRUE(test::Named(f.s.dir.path.string(), ".kyvo-").empty());
 }
 
 // The object file and the raw file are both made whole before either is replaced: a failure

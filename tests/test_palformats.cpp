@@ -137,6 +137,8 @@ TEST(PaletteFormats, FilesOfOtherToolsAndTheirRefusals) {
       {"jasc: 300 declared", DecodeJascPal, Text("JASC-PAL\n0100\n300\n"), "more than 256 colours"},
       {"jasc: cut short", DecodeJascPal, Text("JASC-PAL\n0100\n3\n1 2 3\n"),
        "cut short: 3 colours declared, 1 given"},
+      {"jasc: one declared, none given", DecodeJascPal, Text("JASC-PAL\n0100\n1\n"),
+       "cut short: 1 colour declared, 0 given"},
       {"jasc: more than declared", DecodeJascPal, Text("JASC-PAL\n0100\n1\n0 0 0\n4 4 4\n"),
        "line 5: more colours than the count declares"},
       {"jasc: four numbers", DecodeJascPal, Text("JASC-PAL\n0100\n1\n1 2 3 4\n"),

@@ -71,16 +71,15 @@ TEST(Png, IndexedPictureKeepsIndicesPaletteAndTransparentIndex) {
   EXPECT_TRUE(Decode(*EncodeIndexedPng(3, 2, px.data(), dac.data())).alpha.empty());
 }
 
-// Failures come back as errors: a size libpng refuses, a screenshot into a missing folder.
+// Failures come back as errors: sizes that libpng refuses.
 TEST(Png, WhatCannotBeWrittenIsAnError) {
   const std::vector<uint8_t> dac(768), px(640 * 480);
-  const auto empty = EncodeIndexedPng(0, 2, px.data(), dac.data());
-  ASSERT_FALSE(empty.ok());
-  EXPECT_EQ(empty.error.Reason(), "Invalid IHDR data");
-  const auto shot = WritePng("/nonexistent/shot.png", 640, 480, px.data(), dac.data());
-  ASSERT_FALSE(shot.ok());
-  EXPECT_EQ(shot.error.err, ENOENT);
-  EXPECT_EQ(shot.error.file, "/nonexistent/shot.png");
+  for (const auto& png : {EncodeIndexedPng(0, 2, px.data(), dac.data()),
+                          EncodeScreenPng(640, 0, px.data(), dac.data())}) {
+    ASSERT_FALSE(png.ok());
+    EXPECT_EQ(png.error.Reason(), "Invalid IHDR data");
+  }
+  EXPECT_TRUE(EncodeScreenPng(640, 480, px.data(), dac.data()).ok());
 }
 
 }  // namespace

@@ -136,23 +136,20 @@ TEST(Record, WhereNoRecordingMayGoTheSessionGoesOnUnrecorded) {
   const struct {
     const char* script;  // KYVO_RECORD
     const char* why;
-    const char* named = nullptr;  // the file the line names, when not the script
   } cases[] = {
       {"/nonexistent/session.kvs", "No such file or directory"},
       {"/dev/full", "not a regular file"},
       {"/dev/null", "not a regular file"},  // and no dumps beside it in /dev
       {"fifo", "not a regular file"},       // nobody reads it
       {"folder", "not a regular file"},
-      {"notes.txt", "the file is not a recording"},          // a mistyped name
-      {"take.kvs", "not a regular file", "take-0001.dump"},  // a FIFO where a dump goes
-      {"big.kvs", "File too large"},  // a file that cannot grow, as on a full disk
+      {"notes.txt", "the file is not a recording"},  // a mistyped name
+      {"big.kvs", "File too large"},                 // a file that cannot grow, as on a full disk
   };
   for (const auto& c : cases) {
     TempDir dir;
     dir.Write("KYVO.CNF", {0});
     dir.Write("notes.txt", test::Text("milk, eggs\n"));
     mkfifo("fifo", 0600);
-    mkfifo("take-0001.dump", 0600);
     std::filesystem::create_directory("folder");
     const std::string script = c.script;
     auto run = [&] {
@@ -175,16 +172,65 @@ TEST(Record, WhereNoRecordingMayGoTheSessionGoesOnUnrecorded) {
       EXPECT_TRUE(m.ScriptDone());
       EXPECT_FALSE(m.rec.Active());
       EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-      EXPECT_NE(err.find(c.named ? c.named : c.script), std::string::npos) << err;
+      EXPECT_NE(err.find(c.script), std::string::npos) << err;
       EXPECT_NE(err.find(std::string(": ") + c.why + "; "), std::string::npos) << err;
     };
     EXPECT_TRUE(test::EndsWithin(std::chrono::seconds(10), run)) << c.script;
     EXPECT_EQ(dir.Text("notes.txt"), "milk, eggs\n");
-    if (script == "take.kvs") {
-      EXPECT_EQ(dir.Text("take.kvs").rfind("# KYVO ", 0), 0u);  // written up to the dump
-    }
     for (const char* dump : {"/dev/null-0001.dump", "/dev/null-0002.dump", "/dev/null-0003.dump"})
       if (std::filesystem::remove(dump)) ADD_FAILURE() << dump;
+  }
+}
+
+// A dump goes only to a new name: what holds one already (an earlier recording's dump, a link,
+// a FIFO, a folder) is left as it is, one line says so, and the dumps take the next free
+// numbers; the recording still checks itself. Each run is a child of its own, so that a FIFO
+// that holds it fails the test instead of hanging it.
+TEST(Record, ADumpGoesOnlyToANewName) {
+  for (const std::string taken : {"earlier dumps", "link", "dangling link", "fifo", "folder"}) {
+    TempDir dir;
+    dir.Write("KYVO.CNF", {0});
+    dir.Write("notes.txt", test::Text("milk, eggs\n"));
+    if (taken == "earlier dumps") {
+      dir.Write("take-0001.dump", test::Text("old"));
+      dir.Write("take-0003.dump", test::Text("old"));
+    }
+    if (taken == "link") std::filesystem::create_symlink("notes.txt", "take-0001.dump");
+    if (taken == "dangling link") std::filesystem::create_symlink("made.txt", "take-0001.dump");
+    if (taken == "fifo") mkfifo("take-0001.dump", 0600);
+    if (taken == "folder") std::filesystem::create_directory("take-0001.dump");
+    auto run = [&] {
+      int err2[2];
+      ASSERT_EQ(pipe(err2), 0);
+      dup2(err2[1], 2);
+      Recording<ScriptMachine> m(RecordOptions{"take.kvs", true, {}}, "key x\nkey Esc\nkey y\n");
+      EXPECT_EQ(std::make_unique<Kyvo>(m, std::vector<std::string>{})->Run(), 0);
+      EXPECT_TRUE(m.rec.Active());
+      m.rec.Finish();
+      close(2);
+      close(err2[1]);
+      std::string err(4096, 0);
+      err.resize(std::max<ssize_t>(read(err2[0], err.data(), err.size()), 0));
+      EXPECT_EQ(err, "kyvo: " + dir.File("take-0001.dump") +
+                         " is taken; the recording's dumps take the next free names\n");
+    };
+    EXPECT_TRUE(test::EndsWithin(std::chrono::seconds(10), run)) << taken;
+    EXPECT_EQ(dir.Text("notes.txt"), "milk, eggs\n") << taken;
+    EXPECT_FALSE(std::filesystem::exists(dir.File("made.txt"))) << taken;
+    const std::string text = dir.Text("take.kvs");
+    EXPECT_NE(text.find("\nexpect take-0002.dump\n"), std::string::npos) << taken;
+    EXPECT_EQ(text.find("take-0001.dump"), std::string::npos) << taken;
+    if (taken == "earlier dumps") {
+      EXPECT_EQ(dir.Text("take-0001.dump"), "old");
+      EXPECT_EQ(dir.Text("take-0003.dump"), "old");
+      EXPECT_EQ(text.find("take-0003.dump"), std::string::npos);
+      EXPECT_NE(text.find("\nexpect take-0004.dump\n"), std::string::npos);
+    }
+    ScriptMachine replay(text);
+    replay.inputDir = dir.path.string();
+    EXPECT_EQ(std::make_unique<Kyvo>(replay, std::vector<std::string>{})->Run(), 0) << taken;
+    EXPECT_NO_THROW(replay.CheckRemaining()) << taken;
+    EXPECT_TRUE(replay.ScriptDone()) << taken;
   }
 }
 

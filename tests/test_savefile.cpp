@@ -214,6 +214,7 @@ TEST(Save, AFailureAtEveryStepIsReported) {
       {"linkat", 1, true, false, false},    {"fsync", 2, true, false, false},
       {"fallocate", 1, true, false, false}, {"pwrite", 1, true, false, true},
       {"ftruncate", 1, true, true, true},   {"fsync", 3, true, true, true},
+      {"fsetxattr", 1, true, false, false},  // the note on the copy
   };
   for (const auto& c : cases) {
     test::TempDir d;

@@ -32,6 +32,44 @@ TEST(Script, ParsesStepsAndRejectsBadLines) {
   }
 }
 
+// A drag is one line however long; its moves, a pixel each along the line, are made as they
+// are taken, each held as a move step is.
+TEST(Script, ADragMovesAPixelAStepAsItPlays) {
+  struct Step {
+    ScriptStep::Kind kind;
+    int64_t a, b;
+    bool operator==(const Step&) const = default;
+  };
+  auto steps = [](const std::string& script) {
+    std::vector<Step> out;
+    for (const ScriptStep& s : ParseScript(script)) out.push_back({s.kind, s.a, s.b});
+    return out;
+  };
+  using K = ScriptStep;
+  EXPECT_EQ(steps("drag 3 4 8 2 right\n"), (std::vector<Step>{{K::Move, 3, 4},
+                                                              {K::Down, 2, 0},
+                                                              {K::Move, 4, 4},
+                                                              {K::Move, 5, 3},
+                                                              {K::Move, 6, 3},
+                                                              {K::Move, 7, 2},
+                                                              {K::Move, 8, 2},
+                                                              {K::Up, 0, 0}}));
+  EXPECT_EQ(steps("drag 5 5 5 5\nwait 1\n"),
+            (std::vector<Step>{{K::Move, 5, 5}, {K::Down, 1, 0}, {K::Up, 0, 0}, {K::Wait, 1, 0}}));
+
+  ScriptMachine m("polls 2\ndrag 10 0 13 0\n");
+  m.MouseSetSpeed(20, 10);  // a unit a column
+  m.MouseSetXRange(0, 100);
+  std::vector<int> xs, buttons;
+  for (int i = 0; i < 6; i++) {
+    xs.push_back(m.MouseX());
+    buttons.push_back(m.MouseButtons());
+  }
+  EXPECT_EQ(xs, (std::vector<int>{10, 10, 11, 12, 13, 13}));
+  EXPECT_EQ(buttons, (std::vector<int>{0, 1, 1, 1, 1, 0}));
+  EXPECT_THROW(m.MouseX(), InputEnded);
+}
+
 TEST(Script, EachStepHoldsForItsPollsThenTheNextTakesEffect) {
   ScriptMachine m("polls 3\nmove 10 20\ndown\nup\n");
   m.mouse.SetXRange(0, 2000);

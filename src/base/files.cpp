@@ -100,6 +100,15 @@ IoResult<bool> DosFile::Close() {
   return true;
 }
 
+std::string FileKind(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISLNK(mode)) return "a link";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "a file";
+}
+
 std::string GetEnv(const std::string& name) {
   const char* v = std::getenv(name.c_str());
   return v ? v : "";

@@ -1,5 +1,7 @@
 // Files read whole or a part at a time, and all the bytes of a write.
 #pragma once
+#include <sys/types.h>
+
 #include <cstdint>
 #include <span>
 #include <string>
@@ -43,6 +45,9 @@ class DosFile {
   IoError Fail(const std::string& op) const;
 };
 
+// What a file is, in the words of messages: "a folder", "a FIFO", "a link", "a socket",
+// "a device", or "a file" for a regular one.
+std::string FileKind(mode_t mode);
 // An environment variable, "" when it is not set.
 std::string GetEnv(const std::string& name);
 // The name itself (relative to the current directory), then each directory of the

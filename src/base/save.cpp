@@ -5,11 +5,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -154,17 +157,44 @@ bool InGroup(gid_t gid) {
   return std::find(groups.begin(), groups.begin() + std::max(n, 0), gid) != groups.end();
 }
 
-// size bytes of from, from its start, to the end of to.
-IoResult<bool> CopyBytes(int from, off_t size, int to, const std::string& name) {
+// size bytes of fd, from its start, given to each(piece) piece by piece.
+template <class F>
+IoResult<bool> ReadPieces(int fd, off_t size, const std::string& name, F each) {
   std::vector<uint8_t> buf(1 << 16);
   for (off_t at = 0; at < size;) {
-    const ssize_t n = pread(from, buf.data(), std::min<off_t>(size - at, buf.size()), at);
+    const ssize_t n = pread(fd, buf.data(), std::min<off_t>(size - at, buf.size()), at);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return IoError{"read", name, n < 0 ? errno : 0, "file ends too early"};
-    if (auto r = WriteAll(to, {buf.data(), static_cast<size_t>(n)}, false, name); !r.ok()) return r;
+    if (auto r = each(std::span<const uint8_t>(buf.data(), static_cast<size_t>(n))); !r.ok())
+      return r;
     at += n;
   }
   return true;
+}
+
+// The note on a copy of old contents: the size and a 64-bit FNV-1a hash of the contents that
+// the save which made or kept it writes. A later save that finds the file holding those
+// contents knows that the rewrite ended and the copy is out of date; a file holding anything
+// else may be torn, and its copy stays.
+struct ContentsNote {
+  uint64_t size = 0, hash = 0xcbf29ce484222325;
+  void Add(std::span<const uint8_t> piece) {
+    for (const uint8_t b : piece) hash = (hash ^ b) * 0x100000001b3;
+    size += piece.size();
+  }
+  std::string Text() const {
+    char s[48];
+    std::snprintf(s, sizeof s, "%llu %016llx", static_cast<unsigned long long>(size),
+                  static_cast<unsigned long long>(hash));
+    return s;
+  }
+};
+
+// Whether a file of size bytes is past the process's file-size limit.
+bool TooLarge(off_t size) {
+  rlimit lim;
+  return getrlimit(RLIMIT_FSIZE, &lim) == 0 && lim.rlim_cur != RLIM_INFINITY &&
+         static_cast<rlim_t>(size) > lim.rlim_cur;
 }
 
 // One file of a save, from its checks to its replacement.
@@ -272,9 +302,12 @@ struct Saving {
   }
 
   IoResult<bool> PrepareInPlace(bool canCopy) {
+    const off_t size = static_cast<off_t>(bytes.size());
+    // A file-size limit (ulimit -f) is met only by the writes themselves, once the rewrite
+    // has begun: reserved space does not count.
+    if (TooLarge(size)) return Fail("write", EFBIG);
     if (canCopy)
       if (auto r = KeepOldContents(); !r.ok()) return r;
-    const off_t size = static_cast<off_t>(bytes.size());
     if (size <= st.st_size) return true;
     // Space first, so that a full disk refuses the save before a byte is overwritten.
     if (save::Reserve(old, size) == 0) return true;
@@ -294,29 +327,74 @@ struct Saving {
   }
 
   // The old contents, on disk beside the file before its rewrite begins. A copy left by a
-  // killed save is kept instead: the file may be torn, the copy is its last whole contents.
+  // killed save is kept instead where the file may be torn: it is the last whole contents.
   IoResult<bool> KeepOldContents() {
     const std::string path = CopyPath();
+    struct stat c;
+    // Not even opened: what is not a regular file is not the program's.
+    if (lstat(path.c_str(), &c) == 0 && !S_ISREG(c.st_mode)) return NotACopy(c.st_mode);
     staleCopy = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (staleCopy >= 0) {
-      struct stat c;
       if (flock(staleCopy, LOCK_EX | LOCK_NB) != 0) return Fail("create", EBUSY);  // saving now
-      if (fstat(staleCopy, &c) == 0 && S_ISREG(c.st_mode) && c.st_nlink > 0) return true;
-      close(staleCopy);  // its save ended meanwhile
-      staleCopy = -1;
+      if (fstat(staleCopy, &c) != 0) return Fail("create");
+      if (!S_ISREG(c.st_mode)) return NotACopy(c.st_mode);
+      if (c.st_nlink > 0) {
+        auto whole = HoldsNotedContents();
+        if (!whole.ok()) return whole;
+        if (!*whole) return NoteOn(staleCopy);
+        // Else the file is whole and the copy out of date: replaced, held locked until then.
+      } else {
+        close(staleCopy);  // its save ended meanwhile
+        staleCopy = -1;
+      }
     } else if (errno == ENAMETOOLONG) {
       return true;  // no name for a copy
+    } else if (errno == ELOOP) {
+      return NotACopy(S_IFLNK);
     } else if (errno != ENOENT) {
       return Fail("create");
     }
-    auto c = std::make_unique<TempFile>(dir, name);
-    if (auto r = c->Open(0600); !r.ok()) return r;
-    if (auto r = CopyBytes(old, st.st_size, c->fd, name); !r.ok()) return r;
-    if (fsync(c->fd) != 0) return Fail("write");
-    if (auto r = c->Place(path); !r.ok()) return r;
-    copy = std::move(c);
+    auto made = std::make_unique<TempFile>(dir, name);
+    if (auto r = made->Open(0600); !r.ok()) return r;
+    auto copyTo = [&](std::span<const uint8_t> piece) {
+      return WriteAll(made->fd, piece, false, name);
+    };
+    if (auto r = ReadPieces(old, st.st_size, name, copyTo); !r.ok()) return r;
+    if (auto r = NoteOn(made->fd); !r.ok()) return r;
+    if (auto r = made->Place(path); !r.ok()) return r;
+    copy = std::move(made);
+    if (staleCopy >= 0) close(staleCopy);
+    staleCopy = -1;
     if (int err = folder->Flush(); err != 0) return Fail("write", err);
     return true;
+  }
+
+  // Whether the file holds the contents noted on the copy found beside it.
+  IoResult<bool> HoldsNotedContents() const {
+    const std::string noted = save::Note(staleCopy);
+    if (!noted.starts_with(std::to_string(st.st_size) + " ")) return false;
+    ContentsNote now;
+    auto add = [&](std::span<const uint8_t> piece) {
+      now.Add(piece);
+      return IoResult<bool>(true);
+    };
+    if (auto r = ReadPieces(old, st.st_size, name, add); !r.ok()) return r;
+    return now.Text() == noted;
+  }
+
+  // Notes on a copy what this save writes, and flushes the copy.
+  IoResult<bool> NoteOn(int fd) const {
+    ContentsNote note;
+    note.Add(bytes);
+    if (save::SetNote(fd, note.Text()) != 0 && errno != EOPNOTSUPP) return Fail("write");
+    return fsync(fd) == 0 ? IoResult<bool>(true) : Fail("write");
+  }
+
+  // Something of the copy's name that a save may not remove, and what to do about it.
+  IoError NotACopy(mode_t mode) const {
+    const std::string shown = dir == "." ? std::string(CopyPrefix) + base : CopyPath();
+    return IoError{"create", name, 0,
+                   "remove " + shown + ", it is " + FileKind(mode) + ", not KYVO's copy"};
   }
 
   // Puts the new contents in place of the old ones, flushed to disk.
@@ -340,6 +418,8 @@ struct Saving {
 };
 
 }  // namespace
+
+void IgnoreFileSizeSignal() { std::signal(SIGXFSZ, SIG_IGN); }
 
 IoResult<bool> WriteAll(int fd, std::span<const uint8_t> bytes, bool at0, const std::string& name) {
   size_t done = 0;

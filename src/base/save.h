@@ -20,7 +20,9 @@ namespace kyvo {
 // owner or group the process cannot give, a folder it may not write, an access list or an
 // attribute the new file cannot be given), the file is rewritten in place: its space reserved
 // first, its old contents kept beside it as .kyvo-old-NAME until the new ones are on disk
-// (where the folder is writable and the file readable), the data flushed before success.
+// (where the folder is writable and the file readable; noted with what the save writes, so
+// that a later save tells a copy out of date from a torn file's), the data flushed before
+// success.
 // Temporary files left by a killed save are removed by the next save into that folder.
 IoResult<bool> WriteFileSafely(const std::string& path, const std::vector<uint8_t>& bytes);
 
@@ -32,5 +34,9 @@ struct FileBytes {
   std::span<const uint8_t> bytes;
 };
 IoResult<bool> WriteFilesSafely(const std::vector<FileBytes>& files);
+
+// Makes a write past the file-size limit (ulimit -f) fail with EFBIG, reported as any failed
+// write is, instead of ending the program with its unsaved work. Each program calls it first.
+void IgnoreFileSizeSignal();
 
 }  // namespace kyvo

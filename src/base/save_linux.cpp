@@ -101,6 +101,18 @@ int Reserve(int fd, off_t len) { return fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, le
 
 void StartWriteback(int fd) { sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); }
 
+// In the user namespace: the one the owner of a file may always write.
+constexpr const char* NoteName = "user.kyvo.saving";
+
+int SetNote(int fd, const std::string& note) {
+  return fsetxattr(fd, NoteName, note.data(), note.size(), 0);
+}
+
+std::string Note(int fd) {
+  const auto value = Attribute(fd, NoteName);
+  return value ? std::string(value->begin(), value->end()) : "";
+}
+
 bool CopyAccess(int from, int to) { return CopyAcl(from, to) && CopyAttributes(from, to); }
 
 }  // namespace kyvo::save

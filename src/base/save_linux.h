@@ -17,6 +17,10 @@ int LinkUnnamed(int fd, const std::string& path);
 int Reserve(int fd, off_t len);
 // Starts writing fd's data to disk, so that the flushes of several files overlap.
 void StartWriteback(int fd);
+// The note that a copy of old contents carries in an extended attribute: 0, or -1 with errno,
+// EOPNOTSUPP where the file system keeps none; "" when it has none.
+int SetNote(int fd, const std::string& note);
+std::string Note(int fd);
 // Gives `to` the access list and the extended attributes of `from`; false when one cannot be
 // read or given.
 bool CopyAccess(int from, int to);

@@ -40,8 +40,6 @@ void Save(const std::string& path, const std::vector<uint8_t>& bytes);
 void SaveAll(const std::vector<OutputFile>& files);
 std::vector<ImageBlock> LoadObjects(const std::string& path);
 std::string Stem(const std::string& path);  // the file name without folder and extension
-// "1 colour", "2 colours"
-std::string Plural(size_t n, const std::string& one, const std::string& many);
 
 // --- palettes (palettes.cpp) ---
 // The format --from or --to names, else the path's extension; a usage error otherwise, and

@@ -23,14 +23,15 @@ void Warn(const std::string& what, const std::string& why) {
 void WarnLostBits(const std::string& path, const PaletteRead& r, const std::string& levels) {
   if (r.changed > 0)
     Warn(path, std::to_string(r.changed) + " of " + std::to_string(3 * r.count) + " " + levels +
-                   " lose their low bits on the way to 6 bits");
+                   (r.changed == 1 ? " loses its" : " lose their") +
+                   " low bits on the way to 6 bits");
 }
 
 void WarnMerged(const std::string& path, int colours, int merged, int largest) {
   if (merged > 0)
     Warn(path, std::to_string(colours) + " colours (after the 6-bit rule) reduced to " +
                    std::to_string(colours - merged) + ": " + std::to_string(merged) +
-                   " merged, a colour moved by " + std::to_string(largest) + " levels at most");
+                   " merged, a colour moved by " + Plural(largest, "level", "levels") + " at most");
 }
 
 void CheckNotInputs(const std::vector<std::string>& outputs,
@@ -69,10 +70,6 @@ std::vector<ImageBlock> LoadObjects(const std::string& path) {
                               "into objects"};
   }
   Fail(blocks.error);
-}
-
-std::string Plural(size_t n, const std::string& one, const std::string& many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
 std::string Stem(const std::string& path) { return std::filesystem::path(path).stem().string(); }

@@ -114,13 +114,15 @@ std::vector<ImageBlock> Cut(const ImportOptions& o, const std::vector<Frame>& fr
       throw Failure{o.picture, "no cell of " + o.grid + " fits in the picture of " +
                                    SizeText(sheet.width, sheet.height)};
   }
-  const std::string unit = o.grid.empty() ? "frames of " + o.data : "cells of " + o.grid;
+  auto units = [&](size_t n) {
+    return o.grid.empty() ? Plural(n, "frame", "frames") + " of " + o.data
+                          : Plural(n, "cell", "cells") + " of " + o.grid;
+  };
   if (o.first >= cells)
-    throw Failure{"--first " + std::to_string(o.first),
-                  "the picture has " + std::to_string(cells) + " " + unit};
+    throw Failure{"--first " + std::to_string(o.first), "the picture has " + units(cells)};
   const int64_t taken = o.count < 0 ? cells - o.first : std::min<int64_t>(o.count, cells - o.first);
   if (taken > static_cast<int64_t>(MaxFileObjects))
-    throw Failure{o.picture, std::to_string(taken) + " " + unit +
+    throw Failure{o.picture, units(taken) +
                                  " are more than the 256 objects of an object file; choose them "
                                  "with --first and --count"};
 

@@ -14,8 +14,8 @@ namespace {
 void DescribeObjects(const std::string& path, const std::vector<ImageBlock>& blocks) {
   size_t bytes = 0;
   for (const ImageBlock& b : blocks) bytes += b.size();
-  std::cout << path << ": object file, " << bytes << " bytes, " << blocks.size()
-            << (blocks.size() == 1 ? " object\n" : " objects\n");
+  std::cout << path << ": object file, " << bytes << " bytes, "
+            << Plural(blocks.size(), "object", "objects") << "\n";
   // One line for each run of objects of one size, numbered from 1 as the editor shows them.
   for (size_t i = 0; i < blocks.size();) {
     size_t j = i + 1;

@@ -9,6 +9,7 @@
 using namespace kyvo::convert;
 
 int main(int argc, char** argv) {
+  kyvo::IgnoreFileSizeSignal();
   CLI::App app{"Converts KYVO's objects and palettes to and from the files of other tools.",
                "kyvo-convert"};
   app.set_version_flag("--version", std::string("kyvo-convert ") + KYVO_VERSION);

@@ -33,9 +33,13 @@ VGAPaletteType LoadPalette(const std::string& path, const PaletteFormat& format)
 
 namespace {
 
-bool IsFile(const std::string& path) {
+// What stands at path, through a link, told without opening it (a FIFO would wait): "a file",
+// "a FIFO", "a link to nothing" ..., or "" when nothing is there.
+std::string KindAt(const std::string& path) {
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  if (lstat(path.c_str(), &st) != 0) return "";
+  if (S_ISLNK(st.st_mode) && stat(path.c_str(), &st) != 0) return "a link to nothing";
+  return FileKind(st.st_mode);
 }
 
 VGAPaletteType LoadSvp(const std::string& path) {
@@ -57,14 +61,24 @@ ChosenColours ChosenPalette(const std::string& given, const std::string& objects
   };
   // The palette saved with the objects, as the editor names it or in lower case.
   const std::string own = PaletteBeside(objects);
-  for (const std::string& path : {own, own.substr(0, own.size() - 3) + "svp"})
-    if (IsFile(path)) return found(LoadSvp(path), path, ", found beside " + objects);
+  std::string passed;  // what stood there instead of a palette
+  for (const std::string& path : {own, own.substr(0, own.size() - 3) + "svp"}) {
+    const std::string kind = KindAt(path);
+    if (kind == "a file") return found(LoadSvp(path), path, ", found beside " + objects);
+    if (passed.empty() && !kind.empty())
+      passed = std::filesystem::path(path).filename().string() + " beside " + objects + " is " +
+               kind + ", not a palette file";
+  }
   // The editor's own start: the same search, the same reader, the same built-in palette.
   const std::string start = FSearch("DEFAULT.SVP", GetEnv("PATH"));
-  if (!start.empty()) return found(LoadSvp(start), start, ", the editor's start palette");
+  if (!start.empty())
+    return found(LoadSvp(start), start,
+                 ", the editor's start palette" + (passed.empty() ? "" : " (" + passed + ")"));
+  const std::string none = passed.empty() ? "no " + std::filesystem::path(own).filename().string() +
+                                                " beside " + objects + ", "
+                                          : passed + "; ";
   return found(BuiltInPalette(), "the built-in palette",
-               " (no " + std::filesystem::path(own).filename().string() + " beside " + objects +
-                   ", no DEFAULT.SVP here or along PATH)");
+               " (" + none + "no DEFAULT.SVP here or along PATH)");
 }
 
 void Tell(const std::string& note) {

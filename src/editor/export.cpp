@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "editor/kyvo.h"
+#include "formats/picture.h"
 #include "formats/sheet.h"
 
 namespace kyvo {
@@ -30,7 +31,7 @@ void Kyvo::ExportSheet() {
       SheetName = name;
       const size_t n = blocks.size();
       MessageBox({"Export Sheet", "Wrote " + sheet + " and " + data,
-                  std::to_string(n) + (n == 1 ? " object, " : " objects, ") + "background colour " +
+                  Plural(n, "object", "objects") + ", background colour " +
                       std::to_string(BackColor) + " clear"});
     }
   }

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "formats/palread.h"
+#include "formats/picture.h"
 #include "formats/png.h"
 
 namespace kyvo {
@@ -131,7 +132,7 @@ IoResult<PaletteRead> DecodeJascPal(const ByteSource& src, VGAPaletteType& pal) 
   Entries8 e;
   while (e.Size() < count) {
     if (!lines->Next(line))
-      return Refuse(src, "cut short: " + std::to_string(count) + " colours declared, " +
+      return Refuse(src, "cut short: " + Plural(count, "colour", "colours") + " declared, " +
                              std::to_string(e.Size()) + " given");
     uint8_t rgb[3];
     if (!ReadTriple(line, false, rgb)) return Refuse(src, At(*lines, "not three levels 0 to 255"));

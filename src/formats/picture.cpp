@@ -6,6 +6,10 @@ namespace kyvo {
 
 std::string SizeText(int64_t w, int64_t h) { return std::to_string(w) + " x " + std::to_string(h); }
 
+std::string Plural(size_t n, const std::string& one, const std::string& many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
 uint8_t NearestColour::operator()(uint8_t r, uint8_t g, uint8_t b) {
   const uint8_t r6 = r >> 2, g6 = g >> 2, b6 = b >> 2;
   int16_t& m = memo[static_cast<size_t>(r6 << 12 | g6 << 6 | b6)];

@@ -44,6 +44,8 @@ IoResult<Picture> ReadPicture(const std::string& path, bool pixels = true);
 
 // "W x H", a size as messages write it.
 std::string SizeText(int64_t w, int64_t h);
+// A count as messages write it: "1 colour", "2 colours".
+std::string Plural(size_t n, const std::string& one, const std::string& many);
 
 // FinnFarge on 8-bit levels >> 2, remembered for each colour: pictures repeat few colours.
 class NearestColour {

@@ -1,11 +1,11 @@
+// PNG pictures through libpng: the screen as the shot step writes it, and indexed pictures of
+// objects.
 #include "formats/png.h"
 
 #include <png.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 namespace kyvo {
@@ -58,11 +58,6 @@ std::string Encode(png_rw_ptr write, void* out, int w, int h, int colourType, Fi
   return "";
 }
 
-void ToFile(png_structp png, png_bytep data, png_size_t n) {
-  if (std::fwrite(data, 1, n, static_cast<FILE*>(png_get_io_ptr(png))) != n)
-    png_error(png, "write failed");
-}
-
 void ToVector(png_structp png, png_bytep data, png_size_t n) {
   auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
   out->insert(out->end(), data, data + n);
@@ -70,22 +65,19 @@ void ToVector(png_structp png, png_bytep data, png_size_t n) {
 
 }  // namespace
 
-IoResult<bool> WritePng(const std::string& path, int w, int h, const uint8_t* indices,
-                        const uint8_t* dac) {
-  std::unique_ptr<FILE, int (*)(FILE*)> f(std::fopen(path.c_str(), "wb"), std::fclose);
-  if (!f) return IoError{"write", path, errno};
+IoResult<std::vector<uint8_t>> EncodeScreenPng(int w, int h, const uint8_t* indices,
+                                               const uint8_t* dac) {
+  std::vector<uint8_t> out;
   auto fill = [&](int y, uint8_t* row) {
     for (int x = 0; x < w; x++) {
       const uint8_t* e = dac + 3 * indices[y * w + x];
       for (int k = 0; k < 3; k++) row[3 * x + k] = Level8(e[k] & 63);
     }
   };
-  errno = 0;  // a failed write leaves its reason there
-  if (std::string why = Encode(ToFile, f.get(), w, h, PNG_COLOR_TYPE_RGB, fill, dac, -1);
+  if (std::string why = Encode(ToVector, &out, w, h, PNG_COLOR_TYPE_RGB, fill, dac, -1);
       !why.empty())
-    return IoError{"write", path, errno, why};
-  if (std::fflush(f.get()) != 0) return IoError{"write", path, errno};
-  return true;
+    return IoError{"encode", "PNG", 0, why};
+  return out;
 }
 
 IoResult<std::vector<uint8_t>> EncodeIndexedPng(int w, int h, const uint8_t* indices,

@@ -50,21 +50,14 @@ std::string Word(const std::string& arg) {
 // A recording's first line begins "# KYVO VERSION session of".
 constexpr char HeaderStart[] = "# KYVO ", HeaderSession[] = " session of ";
 
-bool IsRecording(std::string_view head) {
-  if (!head.starts_with(HeaderStart)) return false;
-  head.remove_prefix(std::strlen(HeaderStart));
-  const size_t end = head.find_first_of(" \n");
-  return end > 0 && end != head.npos && head.substr(end).starts_with(HeaderSession);
-}
-
-// The script and the dumps go only to a new name or a regular file, opened without waiting:
-// a FIFO that nobody reads would hold the session with its unsaved work, and a device is no
-// place for a recording. What is not a regular file is not even opened, where that shows.
-IoResult<int> OpenTarget(const std::string& path, int flags) {
+// The script goes only to a new name or a regular file, opened without waiting: a FIFO that
+// nobody reads would hold the session with its unsaved work, and a device is no place for a
+// recording. What is not a regular file is not even opened, where that shows.
+IoResult<int> OpenScript(const std::string& path) {
   const IoError notRegular{"create", path, 0, "not a regular file"};
   struct stat st {};
   if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return notRegular;
-  const int fd = open(path.c_str(), flags | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
   if (fd < 0) return IoError{"create", path, errno};
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) return fd;
   close(fd);
@@ -81,6 +74,13 @@ std::string Now() {
 }
 
 }  // namespace
+
+bool IsRecording(std::string_view head) {
+  if (!head.starts_with(HeaderStart)) return false;
+  head.remove_prefix(std::strlen(HeaderStart));
+  const size_t end = head.find_first_of(" \n");
+  return end > 0 && end != head.npos && head.substr(end).starts_with(HeaderSession);
+}
 
 std::optional<RecordOptions> RecordOptionsFromEnvironment(std::vector<std::string> args) {
   const char* path = std::getenv("KYVO_RECORD");
@@ -101,7 +101,7 @@ Recorder::~Recorder() { Finish(); }
 
 void Recorder::Open() {
   const std::string what = "cannot record to " + opt.path;
-  auto file = OpenTarget(opt.path, O_RDWR);
+  auto file = OpenScript(opt.path);
   if (!file.ok()) return Fail(what, file.error.Reason());
   fd = *file;
   // A mistyped name must not destroy a file: only an earlier recording is replaced.
@@ -162,19 +162,30 @@ void Recorder::Quiet() {
   quiet = 0;
 }
 
+// A dump goes only to a new name, so that nothing there is written over or through: a taken
+// name (an earlier recording's dump, a link, a FIFO) is passed over for the next free number.
 void Recorder::Check() {
   checkDue = false;
   namespace fs = std::filesystem;
   const fs::path script(opt.path);
-  char number[24];
-  std::snprintf(number, sizeof number, "-%04d.dump", ++dumps);
-  const std::string name = script.stem().string() + number;
-  const std::string path = (script.parent_path() / name).string();
-  auto file = OpenTarget(path, O_WRONLY | O_TRUNC);
-  if (!file.ok()) return Fail("cannot write " + path, file.error.Reason());
-  if (auto r = WriteScreenDump(m, *file, path); !r.ok())
-    return Fail("cannot write " + path, r.error.Reason());
-  Line("expect " + name);
+  for (;;) {
+    char number[24];
+    std::snprintf(number, sizeof number, "-%04d.dump", ++dumps);
+    const std::string name = script.stem().string() + number;
+    const std::string path = (script.parent_path() / name).string();
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) {
+      if (!toldTaken)
+        std::fprintf(stderr, "kyvo: %s is taken; the recording's dumps take the next free names\n",
+                     path.c_str());
+      toldTaken = true;
+      continue;
+    }
+    if (fd < 0) return Fail("cannot write " + path, std::strerror(errno));
+    if (auto r = WriteScreenDump(m, fd, path); !r.ok())
+      return Fail("cannot write " + path, r.error.Reason());
+    return Line("expect " + name);
+  }
 }
 
 // A key step applied at an earlier poll waits for its key: the polls until then are its own,

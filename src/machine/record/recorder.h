@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct RecordOptions {
   bool shots = false;             // dumps of the screen, each with its expect step
   std::vector<std::string> args;  // the program's arguments
 };
+
+// Whether the first bytes of a file are a recording's ("# KYVO VERSION session of"): only an
+// earlier recording (or an empty file) is replaced by a new one.
+bool IsRecording(std::string_view head);
 
 // The options from KYVO_RECORD and KYVO_RECORD_SHOTS; none when recording is off.
 std::optional<RecordOptions> RecordOptionsFromEnvironment(std::vector<std::string> args);
@@ -71,7 +76,8 @@ class Recorder {
   bool zeroHeld = false;   // an extended key's 0 is read; its scan code comes next
   std::string afterKey;    // steps of reads made while the key step was open
   bool checkDue = false;   // a dump at the next step (after a key or a release)
-  int dumps = 0;
+  int dumps = 0;           // the number of the last dump's name
+  bool toldTaken = false;  // the line that a dump's name was taken is written
 
   void Open();
   void Fail(const std::string& what, const std::string& why);

@@ -1,50 +1,85 @@
+// The script machine: the steps taken as the program polls, and the screen files of the shot,
+// dump and expect steps.
 #include "machine/script/script_machine.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "formats/png.h"
 
 namespace kyvo {
+namespace {
 
-IoResult<bool> WriteScreenDump(const Machine& m, const std::string& path) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return IoError{"create", path, errno};
-  return WriteScreenDump(m, fd, path);
-}
-
-IoResult<bool> WriteScreenDump(const Machine& m, int fd, const std::string& name) {
-  IoResult<bool> r = WriteAll(fd, m.dac, false, name);
-  if (r.ok()) r = WriteAll(fd, m.screen, false, name);
+// The parts to an open file, which is closed; name is for the error.
+IoResult<bool> WriteAndClose(int fd, std::initializer_list<std::span<const uint8_t>> parts,
+                             const std::string& name) {
+  IoResult<bool> r = true;
+  for (auto part : parts)
+    if (r.ok()) r = WriteAll(fd, part, false, name);
   if (close(fd) != 0 && r.ok()) return IoError{"close", name, errno};
   return r;
 }
 
-namespace {
+// A shot or dump file, opened without waiting: a FIFO that nobody reads would hold the run for
+// ever, and a FIFO, a folder or a device is no file for a screen. It is emptied only once it
+// is known to be a regular file.
+IoResult<int> OpenScreenFile(const std::string& path) {
+  struct stat st {};
+  auto refused = [&] {
+    const char* what = S_ISFIFO(st.st_mode)                         ? "a FIFO, "
+                       : S_ISDIR(st.st_mode)                        ? "a folder, "
+                       : S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? "a device, "
+                                                                    : "";
+    return IoError{"create", path, 0, std::string(what) + "not a regular file"};
+  };
+  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    const int e = errno;  // ENXIO: a FIFO that nobody reads
+    if ((e == ENXIO || e == EISDIR) && stat(path.c_str(), &st) == 0) return refused();
+    return IoError{"create", path, e};
+  }
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return refused();
+  }
+  if (ftruncate(fd, 0) != 0) {
+    const int e = errno;
+    close(fd);
+    return IoError{"create", path, e};
+  }
+  return fd;
+}
+
+// A shot or dump; a failure ends the run with one line.
+void WriteScreenFile(const std::string& path, std::span<const uint8_t> a,
+                     std::span<const uint8_t> b = {}) {
+  IoResult<int> fd = OpenScreenFile(path);
+  IoResult<bool> r = fd.ok() ? WriteAndClose(*fd, {a, b}, path) : fd.error;
+  if (!r.ok()) throw std::runtime_error("cannot write " + path + ": " + r.error.Reason());
+}
 
 // A relative file name taken from dir ("" = the current directory).
 std::string InDir(const std::string& dir, const std::string& file) {
   if (dir.empty() || (!file.empty() && file[0] == '/')) return file;
-  return dir + "/" + file;
+  return dir.back() == '/' ? dir + file : dir + "/" + file;
 }
 
 }  // namespace
 
-void ScriptMachine::Load(const std::string& script) { Append(ParseScript(script)); }
+IoResult<bool> WriteScreenDump(const Machine& m, int fd, const std::string& name) {
+  return WriteAndClose(fd, {m.dac, m.screen}, name);
+}
 
-void ScriptMachine::Append(std::vector<ScriptStep> more) {
-  for (const ScriptStep& s : more)
-    if (s.kind == ScriptStep::Args) {
-      hasArgs = true;
-      args = s.words;
-    }
-  steps.insert(steps.end(), more.begin(), more.end());
+void ScriptMachine::Load(std::string script) {
+  if (auto words = steps.Add(std::move(script))) {
+    hasArgs = true;
+    args = std::move(*words);
+  }
 }
 
 bool ScriptMachine::OpenVideo() {
@@ -70,8 +105,7 @@ void ScriptMachine::Poll() {
 void ScriptMachine::Advance() {
   started = true;
   for (;;) {
-    if (next >= steps.size()) throw InputEnded{};
-    const ScriptStep& s = steps[next++];
+    const ScriptStep s = steps.Take();
     heldPolls = 0;
     holdKeys = false;
     hold = defaultPolls;
@@ -136,6 +170,7 @@ bool ScriptMachine::Apply(const ScriptStep& s) {
       failVideo = true;
       return false;
     case ScriptStep::Args:
+    case ScriptStep::Drag:  // taken as its moves
       return false;
   }
   return false;
@@ -146,12 +181,12 @@ bool ScriptMachine::Apply(const ScriptStep& s) {
 // they come next and the step before them has been held for its polls, so a recording can
 // give each read its own value.
 void ScriptMachine::Reach() {
-  while (hold <= 0 && next < steps.size()) {
-    const ScriptStep::Kind k = steps[next].kind;
+  while (hold <= 0 && steps.Peek()) {
+    const ScriptStep::Kind k = steps.Peek()->kind;
     if (k != ScriptStep::Clock && k != ScriptStep::MaxAvail && k != ScriptStep::Close &&
         k != ScriptStep::NoVideo)
       return;
-    Apply(steps[next++]);
+    Apply(steps.Take());
   }
 }
 
@@ -210,10 +245,13 @@ std::string ScriptMachine::OutPath(const std::string& file) const { return InDir
 void ScriptMachine::Expect(const ScriptStep& s) const {
   const std::string path = InDir(inputDir, s.file);
   const std::string at = "line " + std::to_string(s.line) + ": expect " + s.file + ": ";
-  std::ifstream f(path, std::ios::binary);
-  const std::vector<uint8_t> want(std::istreambuf_iterator<char>(f), {});
-  if (want.size() != dac.size() + screen.size())
-    throw ExpectFailed(at + (f ? "not a screen dump" : "cannot read " + path));
+  // Read without waiting: a FIFO is no dump.
+  static const char notADump[] = "not a screen dump";
+  const auto file = ReadWholeFile(path, dac.size() + screen.size(), notADump);
+  if (!file.ok())
+    throw ExpectFailed(at + (file.error.why == notADump ? notADump : "cannot read " + path));
+  const std::vector<uint8_t>& want = *file;
+  if (want.size() != dac.size() + screen.size()) throw ExpectFailed(at + notADump);
   const uint8_t* wantScreen = want.data() + dac.size();
   for (size_t i = 0; i < screen.size(); i++)
     if (screen[i] != wantScreen[i])
@@ -231,17 +269,16 @@ void ScriptMachine::Expect(const ScriptStep& s) const {
 }
 
 void ScriptMachine::CheckRemaining() {
-  for (; next < steps.size(); next++)
-    if (steps[next].kind == ScriptStep::Expect) Expect(steps[next]);
+  while (steps.Peek())
+    if (const ScriptStep s = steps.Take(); s.kind == ScriptStep::Expect) Expect(s);
 }
 
 void ScriptMachine::WriteShot(const std::string& path) const {
-  if (!WritePng(path, ScreenW, ScreenH, screen.data(), dac.data()).ok())
-    throw std::runtime_error("cannot write " + path);
+  auto png = EncodeScreenPng(ScreenW, ScreenH, screen.data(), dac.data());
+  if (!png.ok()) throw std::runtime_error("cannot write " + path + ": " + png.error.Reason());
+  WriteScreenFile(path, *png);
 }
 
-void ScriptMachine::WriteDump(const std::string& path) const {
-  if (!WriteScreenDump(*this, path).ok()) throw std::runtime_error("cannot write " + path);
-}
+void ScriptMachine::WriteDump(const std::string& path) const { WriteScreenFile(path, dac, screen); }
 
 }  // namespace kyvo

@@ -1,8 +1,10 @@
 // The headless, deterministic machine. Input comes from a script of steps (the format of
 // kyvo-play); the clock moves only by Delay and by sleep and clock steps.
 #pragma once
+#include <deque>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -41,34 +43,56 @@ struct ScriptStep {
     MaxAvail,
     Close,
     NoVideo,
-    Args  // the program's arguments; no step of the run
+    Args,  // the program's arguments; no step of the run
+    Drag   // a drag's moves, from a b to c d; taken as one Move each
   } kind;
   int64_t a = 0, b = 0;       // Move: pixel, Units: driver units, Down: button mask added,
                               // Buttons: mask, Wait: polls (-1: default), Sleep: ms,
                               // Polls: count, Clock: ms, MaxAvail: bytes
+  int64_t c = 0, d = 0;       // Drag: the end
   std::vector<uint8_t> keys;  // Keys
   std::string file;           // Shot, Dump, Expect
   int line = 0;
   std::vector<std::string> words;  // Args
 };
 
-// Parses a whole script; throws ScriptError naming the first bad line.
+// The steps of scripts, held as their text and parsed a line at a time when reached, so that
+// a script takes about its own size and a drag of any length a few bytes.
+class ScriptSteps {
+ public:
+  // Checks every line first (throws ScriptError naming the first bad one), then appends the
+  // text's steps; gives the words of its args line, if it has one.
+  std::optional<std::vector<std::string>> Add(std::string text);
+  const ScriptStep* Peek();  // the next step; nullptr at the end
+  ScriptStep Take();         // the next step, and past it; throws InputEnded at the end
+
+ private:
+  std::deque<std::string> texts;  // the part not yet reached
+  size_t at = 0;                  // where the next line of texts.front() begins
+  int lineNo = 0;                 // the number of the line last read in it
+  std::vector<ScriptStep> ahead;  // the steps of that line
+  size_t next = 0;                // the first of them not taken
+  int64_t dragDone = 0;           // the moves taken of the drag at ahead[next]
+  ScriptStep move{};              // the drag's next move
+};
+
+// Parses a whole script, a drag as one Move a pixel; throws ScriptError naming the first bad
+// line.
 std::vector<ScriptStep> ParseScript(const std::string& text);
 // The named keys of the key step and the codes they queue.
 const std::map<std::string, std::vector<uint8_t>>& NamedKeys();
 
-// Writes the screen as a dump file holds it: the 768 DAC levels, then the 640 x 480 indices.
-IoResult<bool> WriteScreenDump(const Machine& m, const std::string& path);
-// The same to a file already open, which it closes; name is for the error.
+// Writes the screen as a dump file holds it, the 768 DAC levels then the 640 x 480 indices, to
+// a file already open, which it closes; name is for the error.
 IoResult<bool> WriteScreenDump(const Machine& m, int fd, const std::string& name);
 
 class ScriptMachine : public Machine {
  public:
   ScriptMachine() = default;
-  explicit ScriptMachine(const std::string& script) { Load(script); }
+  explicit ScriptMachine(std::string script) { Load(std::move(script)); }
 
-  void Load(const std::string& script);  // appends the steps of a script
-  void Append(std::vector<ScriptStep> steps);
+  // Appends the steps of a script, every line checked first (throws ScriptError).
+  void Load(std::string script);
 
   // Options of kyvo-play.
   bool noMouse = false;
@@ -96,7 +120,7 @@ class ScriptMachine : public Machine {
   long pollCount = 0;      // every poll since the start
   std::vector<uint8_t> keyQueue;
   size_t KeysQueued() const { return keyQueue.size() - keyHead; }
-  bool ScriptDone() const { return next >= steps.size(); }
+  bool ScriptDone() { return !steps.Peek(); }
 
   bool OpenVideo() override;
   void CloseVideo() override { videoOpen = false; }
@@ -116,13 +140,13 @@ class ScriptMachine : public Machine {
   // the screen it left; throws ExpectFailed as a reached one does.
   void CheckRemaining();
 
-  // Screen files, as the shot and dump steps write them.
+  // Screen files, as the shot and dump steps write them: only to a new name or a regular file,
+  // without waiting; a failure throws std::runtime_error with its one line.
   void WriteShot(const std::string& path) const;
   void WriteDump(const std::string& path) const;
 
  private:
-  std::vector<ScriptStep> steps;
-  size_t next = 0;  // index of the next step to apply
+  ScriptSteps steps;
   bool started = false;
   long hold = 0;       // polls the current step still holds
   long heldPolls = 0;  // polls made under the current step

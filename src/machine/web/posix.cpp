@@ -12,7 +12,8 @@
 #include "base/save_linux.h"
 
 // The Linux-only calls of a save, answered as on a system without them: the save takes its
-// portable way (a named temporary file, nothing reserved, nothing more than the mode to copy).
+// portable way (a named temporary file, nothing reserved, nothing more than the mode to copy,
+// no note on a copy of old contents).
 namespace kyvo::save {
 
 int OpenUnnamed(const std::string&, mode_t) {
@@ -28,6 +29,11 @@ int Reserve(int, off_t) {
   return -1;
 }
 void StartWriteback(int) {}
+int SetNote(int, const std::string&) {
+  errno = EOPNOTSUPP;
+  return -1;
+}
+std::string Note(int) { return ""; }
 bool CopyAccess(int, int) { return true; }
 
 }  // namespace kyvo::save
