@@ -24,7 +24,7 @@ struct Buttons : ::testing::Test {
   // returns without polling, leaving the steps for the next press.
   int16_t Press(int x, int y, const std::string& hold = "down") {
     std::filesystem::remove("held.raw");
-    m.Load(hold + "\nwait 5\ndump held.raw\nup\n");
+    EXPECT_TRUE(m.Load(hold + "\nwait 5\ndump held.raw\nup\n").ok());
     return k.CheckButtons(static_cast<int16_t>(x), static_cast<int16_t>(y));
   }
   // The screen as the dump written while the button was held shows it.

@@ -18,7 +18,7 @@ struct MainScreen : ::testing::Test {
   test::Session s;
   Kyvo& k = *s.k;
   void SetUp() override {
-    s.m.Load("wait 200");
+    EXPECT_TRUE(s.m.Load("wait 200").ok());
     s.StartEditing();
     k.Gjempeker();
   }

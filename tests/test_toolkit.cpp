@@ -11,7 +11,7 @@ struct Toolkit : ::testing::Test {
   ScriptMachine m;
   Grafikk g{m, {}};
   void SetUp() override {
-    m.Load("wait 100000");
+    EXPECT_TRUE(m.Load("wait 100000").ok());
     g.light = 1;
     g.medium = 2;
     g.dark = 3;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "formats/png.h"
 
@@ -75,11 +76,21 @@ IoResult<bool> WriteScreenDump(const Machine& m, int fd, const std::string& name
   return WriteAndClose(fd, {m.dac, m.screen}, name);
 }
 
-void ScriptMachine::Load(std::string script) {
-  if (auto words = steps.Add(std::move(script))) {
-    hasArgs = true;
-    args = std::move(*words);
+ScriptMachine::ScriptMachine(std::string script) {
+  if (auto r = Load(std::move(script)); !r.ok()) {
+    std::fprintf(stderr, "ScriptMachine: %s\n", r.error.Reason().c_str());
+    std::abort();
   }
+}
+
+IoResult<bool> ScriptMachine::Load(std::string script) {
+  auto words = steps.Add(std::move(script));
+  if (!words.ok()) return words.error;
+  if (*words) {
+    hasArgs = true;
+    args = std::move(**words);
+  }
+  return true;
 }
 
 bool ScriptMachine::OpenVideo() {

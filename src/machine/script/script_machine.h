@@ -14,11 +14,6 @@
 
 namespace kyvo {
 
-struct ScriptError : std::runtime_error {
-  int line;
-  ScriptError(int l, const std::string& what) : std::runtime_error(what), line(l) {}
-};
-
 // An expect step found the screen or the palette other than its dump.
 struct ExpectFailed : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -60,9 +55,9 @@ struct ScriptStep {
 // a script takes about its own size and a drag of any length a few bytes.
 class ScriptSteps {
  public:
-  // Checks every line first (throws ScriptError naming the first bad one), then appends the
-  // text's steps; gives the words of its args line, if it has one.
-  std::optional<std::vector<std::string>> Add(std::string text);
+  // Checks every line first (a bad one is an error naming it: "line N: why: the line"), then
+  // appends the text's steps; gives the words of its args line, if it has one.
+  IoResult<std::optional<std::vector<std::string>>> Add(std::string text);
   const ScriptStep* Peek();  // the next step; nullptr at the end
   ScriptStep Take();         // the next step, and past it; throws InputEnded at the end
 
@@ -76,9 +71,8 @@ class ScriptSteps {
   ScriptStep move{};              // the drag's next move
 };
 
-// Parses a whole script, a drag as one Move a pixel; throws ScriptError naming the first bad
-// line.
-std::vector<ScriptStep> ParseScript(const std::string& text);
+// Parses a whole script, a drag as one Move a pixel; the first bad line is an error naming it.
+IoResult<std::vector<ScriptStep>> ParseScript(const std::string& text);
 // The named keys of the key step and the codes they queue.
 const std::map<std::string, std::vector<uint8_t>>& NamedKeys();
 
@@ -89,10 +83,13 @@ IoResult<bool> WriteScreenDump(const Machine& m, int fd, const std::string& name
 class ScriptMachine : public Machine {
  public:
   ScriptMachine() = default;
-  explicit ScriptMachine(std::string script) { Load(std::move(script)); }
+  // With a script its caller made (a test, a replay): a bad line there is the caller's fault,
+  // and ends the process with its message.
+  explicit ScriptMachine(std::string script);
 
-  // Appends the steps of a script, every line checked first (throws ScriptError).
-  void Load(std::string script);
+  // Appends the steps of a script, every line checked first: a bad one is an error naming it,
+  // and nothing of the script is taken.
+  [[nodiscard]] IoResult<bool> Load(std::string script);
 
   // Options of kyvo-play.
   bool noMouse = false;

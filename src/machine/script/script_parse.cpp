@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 
 #include "machine/script/script_machine.h"
 
@@ -53,6 +54,11 @@ bool ToInt(const std::string& s, int64_t& v, int64_t lo = -1000000, int64_t hi =
   return true;
 }
 
+// A bad line, thrown inside the parser and answered as an IoError at its edge.
+struct ScriptError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 // The steps of one line into out; throws ScriptError for a bad line, and for an args line when
 // the text had one before. A drag is one step here, its moves made as they are taken.
 void ParseLine(const std::string& raw, int lineNo, bool argsBefore, std::vector<ScriptStep>& out) {
@@ -66,7 +72,7 @@ void ParseLine(const std::string& raw, int lineNo, bool argsBefore, std::vector<
   std::vector<std::string> args;
   for (std::string w; words >> w;) args.push_back(w);
   auto bad = [&](const std::string& why) {
-    return ScriptError(lineNo, "line " + std::to_string(lineNo) + ": " + why + ": " + line);
+    return ScriptError("line " + std::to_string(lineNo) + ": " + why + ": " + line);
   };
   auto ints = [&](size_t n, size_t extra = 0, int64_t lo = -1000000, int64_t hi = 1000000) {
     if (args.size() < n || args.size() > n + extra) throw bad("wrong number of arguments");
@@ -201,14 +207,18 @@ int64_t DragMoves(const ScriptStep& s) {
 
 }  // namespace
 
-std::optional<std::vector<std::string>> ScriptSteps::Add(std::string text) {
+IoResult<std::optional<std::vector<std::string>>> ScriptSteps::Add(std::string text) {
   std::optional<std::vector<std::string>> args;
   std::vector<ScriptStep> line;
   int lineNo = 0;
-  for (size_t at = 0; at < text.size();) {
-    line.clear();
-    ParseLine(NextLine(text, at), ++lineNo, args.has_value(), line);
-    if (!line.empty() && line[0].kind == ScriptStep::Args) args = line[0].words;
+  try {
+    for (size_t at = 0; at < text.size();) {
+      line.clear();
+      ParseLine(NextLine(text, at), ++lineNo, args.has_value(), line);
+      if (!line.empty() && line[0].kind == ScriptStep::Args) args = line[0].words;
+    }
+  } catch (const ScriptError& e) {
+    return IoError{"parse", "", 0, e.what()};
   }
   if (!text.empty()) texts.push_back(std::move(text));
   return args;
@@ -253,9 +263,9 @@ ScriptStep ScriptSteps::Take() {
   return std::move(ahead[next++]);
 }
 
-std::vector<ScriptStep> ParseScript(const std::string& text) {
+IoResult<std::vector<ScriptStep>> ParseScript(const std::string& text) {
   ScriptSteps steps;
-  steps.Add(text);
+  if (auto r = steps.Add(text); !r.ok()) return r.error;
   std::vector<ScriptStep> out;
   while (steps.Peek()) out.push_back(steps.Take());
   return out;
