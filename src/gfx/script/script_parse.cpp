@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -122,13 +121,9 @@ std::vector<ScriptStep> ParseScript(const std::string& text) {
       int mask = rightOrLeft(4);
       out.push_back(At(ScriptStep::Move, v[0], v[1]));
       out.push_back(At(ScriptStep::Down, mask, 0));
-      int64_t dx = v[2] - v[0], dy = v[3] - v[1];
-      int64_t n = std::max(std::abs(dx), std::abs(dy));
-      for (int64_t i = 1; i <= n; i++) {
-        int64_t x = v[0] + std::llround(static_cast<double>(dx) * i / n);
-        int64_t y = v[1] + std::llround(static_cast<double>(dy) * i / n);
-        out.push_back(At(ScriptStep::Move, x, y));
-      }
+      const PixelLine line{v[0], v[1], v[2], v[3]};
+      for (int64_t i = 1; i <= line.Steps(); i++)
+        out.push_back(At(ScriptStep::Move, line.X(i), line.Y(i)));
       out.push_back(At(ScriptStep::Up, 0, 0));
     } else if (cmd == "key") {
       if (args.size() != 1) throw bad("one key expected");
