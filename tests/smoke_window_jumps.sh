@@ -4,23 +4,15 @@
 # button held. Each stroke paints the path of its line, as kyvo-play's drag of the same line
 # paints it (one pixel at a time): along a row, on a slope, across the object at once,
 # backwards with the right button, and in TRANSP, which blends a cell once each time the
-# pointer enters it. Argument 1: the build directory.
+# pointer enters it (the strokes of tests/data/jump-strokes.txt). Argument 1: the build
+# directory.
 set -euo pipefail
 build=$(cd "${1:?usage: smoke_window_jumps.sh BUILD_DIR}" && pwd)
 source "$(dirname "$0")/lib/xvfb.sh"
 source "$(dirname "$0")/lib/view.sh"
 cells=$(dirname "$0")/lib/stroke_cells.py
 
-# 16 x 16 at zoom 10: cell (c, r) covers screen pixels 239 + 10c.. and 109 + 10r... Each stroke:
-# its button, then the positions the mouse reports (on its line, so that the line through them
-# is kyvo-play's line from the first to the last).
-strokes=(
-  "left 244,134 274,134 304,134 334,134 364,134 394,134"   # a row, three cells an event
-  "left 244,114 274,129 304,144 334,159 364,174 394,189"   # a slope of one half
-  "left 244,264 394,164"                                   # across the object in one jump
-  "right 394,254 364,244 334,234 304,224 274,214 244,204"  # backwards, the background colour
-  "transp 394,119 364,129 334,139 304,149 274,159 244,169" # blended once a cell
-)
+mapfile -t strokes < <(grep -v '^#' "$(dirname "$0")/data/jump-strokes.txt")
 ends() { # the first and the last position of a stroke, as "X0 Y0 X1 Y1"
   local p=($1)
   echo "${p[1]/,/ } ${p[-1]/,/ }"

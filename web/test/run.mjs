@@ -7,6 +7,7 @@ import { execFileSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
 import { canvasPixels, dumpPixels, firstDifference, launch, play, serve, tempDir } from './lib.mjs';
 import { act, playScript, settle } from './steps.mjs';
+import { jumpTests } from './jumps.mjs';
 
 const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const site = path.resolve(process.argv[2] || path.join(top, 'build-web/site'));
@@ -147,6 +148,9 @@ try {
     expect(positions > events, 'the browser handed over every position alone');
     await context.close();
   });
+
+  await jumpTests({ test, expect, browser, url: server.url, kyvoPlay, top,
+                   dir: path.join(work, 'jumps'), masks: [MemoryFigure] });
 
   const page = await browser.newPage();
   page.on('dialog', (d) => d.accept());
