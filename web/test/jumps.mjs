@@ -11,7 +11,10 @@ import { act, places, playScript, settle } from './steps.mjs';
 
 const pause = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// The strokes: a button (left, right, or left in TRANSP) and the positions, as [x, y].
+// The buttons of the modes the strokes name.
+const Modes = { transp: 'click 40 265', random: 'click 40 215' };
+
+// The strokes: a button (left, right, or left in TRANSP or RANDOM) and the positions, as [x, y].
 function strokes(top) {
   return fs.readFileSync(path.join(top, 'tests/data/jump-strokes.txt'), 'utf8').split('\n')
     .filter((l) => l.trim() && !l.startsWith('#'))
@@ -54,7 +57,7 @@ export async function jumpTests({ test, expect, browser, url, kyvoPlay, top, dir
     const all = strokes(top);
     // A background colour that shows on the empty object; each stroke undone after it.
     const setup = ['move 200 150', 'click 320 150', 'click 120 373 right'];
-    const steps = all.flatMap((s, i) => [...(s.button == 'transp' ? ['click 40 265'] : []),
+    const steps = all.flatMap((s, i) => [...(Modes[s.button] ? [Modes[s.button]] : []),
                                          dragOf(s), 'move 60 400', `check jump${i}`, 'key u']);
     play(kyvoPlay, dir, playScript(['key 1', ...setup, ...steps]));
     await page.goto(url);
@@ -67,7 +70,7 @@ export async function jumpTests({ test, expect, browser, url, kyvoPlay, top, dir
       const cells = spawnSync('python3', [path.join(top, 'tests/lib/stroke_cells.py'), dump,
                                           `${x0}`, `${y0}`, `${x1}`, `${y1}`], { encoding: 'utf8' });
       expect(cells.status == 0, `kyvo-play's drag of stroke ${i}: ${cells.stdout}${cells.stderr}`);
-      if (s.button == 'transp') await act(page, 'click 40 265');
+      if (Modes[s.button]) await act(page, Modes[s.button]);
       await jumpStroke(page, s);
       await act(page, 'move 60 400');
       const want = dumpPixels(fs.readFileSync(dump));
