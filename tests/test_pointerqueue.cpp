@@ -277,9 +277,10 @@ TEST(PointerQueue, ThePixelsOnTheWayAreInTheRangeAndSpeedTheProgramSet) {
   }
 }
 
-// No button: the pointer goes where the hand is at once. A release away from the last position
-// comes after the pixels on the way, and the program putting the pointer ends the way.
-TEST(PointerQueue, OnlyAHeldButtonTakesThePixelsOnTheWay) {
+// No button: the pointer goes where the hand is at once; nor does a loop that reads only the
+// buttons (waiting for the release) go the way. A release away from the last position comes
+// after the pixels on the way, and the program putting the pointer ends the way.
+TEST(PointerQueue, OnlyAHeldButtonTakesThePixelsOnTheWayAndOnlyForAProgramReadingThem) {
   {
     MouseDriver mouse = MainScreenMouse();
     PointerQueue q(mouse);
@@ -287,6 +288,18 @@ TEST(PointerQueue, OnlyAHeldButtonTakesThePixelsOnTheWay) {
     q.Move(40, 10);
     EXPECT_EQ(Pass(q, mouse, 1000), (Seen{0, 10, 10}));
     EXPECT_EQ(Pass(q, mouse, 1001), (Seen{0, 40, 10}));
+  }
+  {
+    MouseDriver mouse = MainScreenMouse();
+    PointerQueue q(mouse);
+    q.Buttons(10, 10, 1);
+    q.Move(100, 10);
+    q.Buttons(100, 10, 0);
+    q.Read(Reading::Buttons, 1000);
+    q.Read(Reading::Buttons, 1001);
+    EXPECT_EQ(mouse.PixelX(), 100);
+    q.Read(Reading::Buttons, 1030);
+    EXPECT_EQ(mouse.buttons, 0);
   }
   {
     MouseDriver mouse = MainScreenMouse();

@@ -76,9 +76,11 @@ bool PointerQueue::Held(uint32_t now, uint32_t* until) const {
 
 // The painting loops paint the cell under each position they read: while a button is held, the
 // program reaches the next queued state through every pixel between, however far the hand
-// jumped, so that a stroke leaves no gaps.
+// jumped, so that a stroke leaves no gaps. A loop that did not read the position it took (one
+// that waits for the release, or reads the buttons twice a pass) cannot see the pixels on the
+// way: it gets the next state at once.
 bool PointerQueue::Stepping() const {
-  if (motions.empty() || !mouse.buttons || atX < 0) return false;
+  if (motions.empty() || !mouse.buttons || atX < 0 || !(xRead || yRead)) return false;
   if (steps > 0) return step + 1 < steps;
   const Motion& e = motions.front();
   return std::max(std::abs(e.x - atX), std::abs(e.y - atY)) > 1;
@@ -119,10 +121,11 @@ bool PointerQueue::Read(Reading r, uint32_t now) {
   }
   if (took) {
     takenAt = now;
-    xRead = buttonsRead = false;
+    xRead = yRead = buttonsRead = false;
   }
   if (next) caughtUp = !took;
   if (r == Reading::X) xRead = true;
+  if (r == Reading::Y) yRead = true;
   if (r != Reading::Buttons) return took;
   buttonsRead = true;
   if (!pressSeen) {

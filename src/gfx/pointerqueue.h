@@ -50,8 +50,8 @@ class PointerQueue {
   uint16_t lastButtons = 0;    // the buttons of the last state queued
   int atX = -1, atY = -1;      // the pixel of the state taken last: under the drawn pointer
   uint32_t takenAt = 0;
-  bool xRead = false, buttonsRead = false;  // since the state was taken
-  bool clicked = false;                     // the state taken last pressed or released a button
+  bool xRead = false, yRead = false, buttonsRead = false;  // since the state was taken
+  bool clicked = false;  // the state taken last pressed or released a button
   bool caughtUp = true;
   bool pressSeen = true;
   uint32_t pressSeenAt = 0;
