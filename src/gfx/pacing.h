@@ -28,8 +28,9 @@ struct FramePacing {
   uint32_t pendingSince = 0, lastPresent = 0, frameMs = 16;
 
   void TakeWrites(Machine& m, uint32_t now);
+  bool Overdue(uint32_t now) const { return now - pendingSince >= frameMs; }
   bool Settled(uint32_t now, bool catchingUp) const {
-    return (quietPolls >= 2 && !catchingUp) || now - pendingSince >= frameMs;
+    return (quietPolls >= 2 && !catchingUp) || Overdue(now);
   }
   uint32_t UntilFrame(uint32_t now) const {
     const uint32_t since = now - lastPresent;

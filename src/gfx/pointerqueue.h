@@ -52,7 +52,7 @@ class PointerQueue {
   uint32_t takenAt = 0;
   bool xRead = false, yRead = false, buttonsRead = false;  // since the state was taken
   bool clicked = false;  // the state taken last pressed or released a button
-  bool caughtUp = true;
+  bool caughtUp = true;  // the last read that could take a state found none, and none came since
   bool pressSeen = true;
   uint32_t pressSeenAt = 0;
   // The line from the state taken before the first queued one to it, while on the way (steps

@@ -95,7 +95,7 @@ void PolledMachine::Sleep(bool readingMouse) {
   if (wakeSet && static_cast<int32_t>(Now() - wakeAt) >= 0) wakeSet = false;
   news = false;
   freePolls = PassPolls;
-  PresentIfDue(Now(), !pointer.Behind());
+  PresentIfDue(Now(), !pointer.Behind() || frame.Overdue(Now()));
 }
 
 // A delay is a moment the program means to be seen: the screen is shown on the way.
