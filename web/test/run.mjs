@@ -9,6 +9,7 @@ import { canvasPixels, dumpPixels, expect, firstDifference, launch, play, readOb
          showsIndex, tempDir } from './lib.mjs';
 import { pixiAnimations } from './pixi.mjs';
 import { act, playScript, settle } from './steps.mjs';
+import { jumpTests } from './jumps.mjs';
 
 const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const site = path.resolve(process.argv[2] || path.join(top, 'build-web/site'));
@@ -151,6 +152,9 @@ try {
 
   await test("PixiJS 8 plays the tags of kyvo-convert's frame list as the objects' pixels",
              () => pixiAnimations(browser, kyvoConvert, work));
+
+  await jumpTests({ test, expect, browser, url: server.url, kyvoPlay, top,
+                   dir: path.join(work, 'jumps'), masks: [MemoryFigure] });
 
   const page = await browser.newPage();
   page.on('dialog', (d) => d.accept());
