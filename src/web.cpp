@@ -1,5 +1,6 @@
 // kyvo in a web page: the editor on the browser machine, in a folder kept in the browser's
-// storage. After a quit the page offers to start it again; the module stays alive.
+// storage. After a quit, or once another tab has taken the folder over, the page offers to
+// start it again; the module stays alive.
 #include <emscripten.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "formats/sheet.h"
 #include "gfx/web/web_machine.h"
 #include "objects/kyvfile.h"
+#include "ui/dirlist.h"
 
 namespace {
 
@@ -49,6 +51,9 @@ std::string ExportSheet(const kyvo::Machine& m) {
 
 }  // namespace
 
+// Only the folder is kept: the file selector shows nothing above it.
+std::string kyvo::TopDir() { return std::string(Folder) + "/"; }
+
 int main() {
   umask(022);  // the runtime starts with 0777: every file saved would get mode 0
   setenv("HOME", Folder, 1);
@@ -62,6 +67,8 @@ int main() {
       machine.exportSheet = [&machine] { return ExportSheet(machine); };
       auto editor = std::make_unique<kyvo::Kyvo>(machine, std::vector<std::string>{});
       code = editor->Run();
+    } catch (const kyvo::InputEnded&) {
+      // Another tab took the folder over: the page says so, the screen stays as it was.
     } catch (const std::exception& e) {
       PageFailed(e.what());
       code = 255;
