@@ -165,6 +165,12 @@ const Files = (() => {
       list();
       askToKeep();
     },
+    // The folder is another tab's now: what this one last knew of it would mislead.
+    away() {
+      $('files').replaceChildren();
+      $('total').textContent = '';
+      $('room').textContent = 'The folder is open in the other tab.';
+    },
     add,
     flush,
     list,

@@ -81,8 +81,9 @@ const Folder = (() => {
     });
   }
 
+  // Without storage (the page said so) the folder lives as long as the page.
   function write(changes) {
-    if (!changes.length) return Promise.resolve();
+    if (!changes.length || !db) return Promise.resolve();
     if (closed) return Promise.reject(new Error('KYVO is open in another tab'));
     return transaction('readwrite', (files) => {
       for (const [p, e] of changes) {
@@ -191,7 +192,8 @@ const Folder = (() => {
       last = run.catch(() => {});
       return run;
     },
-    pending: () => noted.size > 0 || flushing > 0,
+    changed: () => noted.size > 0,
+    pending: () => noted.size > 0 || flushing > 0,  // not yet stored
     // Another tab takes the folder: nothing more is stored once the flush under way has ended.
     close() {
       closed = true;

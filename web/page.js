@@ -170,6 +170,7 @@ const tabHooks = {
     if (moved) return;
     moved = true;
     await Folder.close();
+    Files.away();
     if (alive) {  // its end says so
       Module.kyvo.stop = true;
       if (Module.kyvo.wake) Module.kyvo.wake();
@@ -206,16 +207,18 @@ var Module = {
     waits: 0,     // the program's waits
     stop: false,  // the program is to end at its next wait
     async openFolder(dir) {
-      await Tabs.hold(tabHooks, offer);
+      if (!(await Tabs.hold(tabHooks, offer)))
+        Page.say('This browser cannot keep a second tab from using KYVO\'s folder: use KYVO in one tab at a time.', true);
       try {
         await Folder.open(dir);
       } catch (e) {
-        Page.say("The browser gives KYVO no storage: nothing saved here is kept (" + e.message + ').', true);
+        Page.say('The browser gives KYVO no storage: what you save is lost when you leave the page (' +
+                 e.message + ').', true);
       }
       opened = alive = true;
       Files.opened();
     },
-    filesChanged: () => Folder.pending(),
+    filesChanged: () => Folder.changed(),
     async saveFiles() { await Files.flush(); },
     // The program's fsync: 0 kept, 1 refused for want of room, 2 refused, 3 no such file.
     async flush(fd) {

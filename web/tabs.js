@@ -58,11 +58,11 @@ const Tabs = (() => {
   }
 
   return {
-    // Resolves once this tab holds the lock (at once where the browser has no locks). Meanwhile
-    // offer({ title, take }) shows the offer to take over, offer(null) hides it.
+    // Resolves once this tab holds the lock, to false at once where the browser has no locks.
+    // Meanwhile offer({ title, take }) shows the offer to take over, offer(null) hides it.
     hold(pageHooks, offer) {
       hooks = pageHooks;
-      if (!navigator.locks || !channel) return Promise.resolve();
+      if (!navigator.locks || !channel) return Promise.resolve(false);
       return new Promise((held) => {
         const waiting = new AbortController();
         let done = false;
@@ -71,7 +71,7 @@ const Tabs = (() => {
           done = true;
           heard = null;
           offer(null);
-          held();
+          held(true);
         };
         const takeOver = () => {
           waiting.abort();
@@ -87,6 +87,5 @@ const Tabs = (() => {
       });
     },
     take: () => (navigator.locks && channel ? take() : Promise.resolve()),
-    held: () => !!release || !navigator.locks || !channel,
   };
 })();

@@ -8,6 +8,7 @@ import { fileURLToPath } from 'node:url';
 import { canvasPixels, dumpPixels, firstDifference, launch, loadFont, play, readText, serve,
          tempDir } from './lib.mjs';
 import { act, playScript, settle } from './steps.mjs';
+import edges from './edges.mjs';
 
 const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const site = path.resolve(process.argv[2] || path.join(top, 'build-web/site'));
@@ -383,6 +384,8 @@ try {
     });
   });
 
+  await edges({ test, expect, browser, server, work, kyvoPlay, native, run, shows, started, listed,
+               driver, firstStart });
 } finally {
   await browser.close();
   await server.close();
