@@ -15,6 +15,7 @@ const Folder = (() => {
   let closed = false;             // another tab has the folder: nothing more is stored
   let last = Promise.resolve();   // the flushes, one after another
   let flushing = 0;
+  let refusal = null, refusals = 0;  // the storage's last refusal, and how many there were
 
   const inside = (p) => typeof p == 'string' && dir != '' && p.startsWith(dir + '/');
   const isDir = (p) => FS.isDir(FS.lstat(p).mode);
@@ -146,7 +147,8 @@ const Folder = (() => {
       await write(removed).catch(() => written.push(...removed));
       const paths = written.map(([p]) => p);
       await putBack(paths).catch(() => {});
-      return { full: error.name == 'QuotaExceededError', error, paths };
+      refusals++;
+      return (refusal = { full: error.name == 'QuotaExceededError', error, paths });
     } finally {
       flushing--;
     }
@@ -186,9 +188,12 @@ const Folder = (() => {
       await load();
       watch();
     },
-    // Stores what was noted; null, or what was refused: { full, error, paths put back }.
+    // Stores what was noted; null, or what was refused: { full, error, paths put back }. A
+    // change noted before the call may have gone with an earlier flush: what that one had
+    // refused counts too.
     flush() {
-      const run = last.then(store);
+      const before = refusals;
+      const run = last.then(store).then((r) => r || (refusals != before ? refusal : null));
       last = run.catch(() => {});
       return run;
     },
