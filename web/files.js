@@ -13,7 +13,7 @@ const Files = (() => {
     const units = ['bytes', 'KB', 'MB', 'GB', 'TB'];
     let i = 0;
     for (; n >= 1024 && i < units.length - 1; i++) n /= 1024;
-    return (i ? n.toFixed(1) : n) + ' ' + units[i];
+    return i ? n.toFixed(1) + ' ' + units[i] : n == 1 ? '1 byte' : n + ' bytes';
   }
 
   // What the browser says is left for the page; '' where it does not say.

@@ -55,8 +55,8 @@ export default async function edges({ test, expect, browser, server, work, kyvoP
            `the page says "${notice}"`);
     expect(!(await listed(page)).includes('BIG.BIN'), 'BIG.BIN is listed');
 
-    // The storage filled up to the last few bytes.
-    await page.evaluate(async () => {
+    // The storage filled up to its last few bytes, and emptied again.
+    const fill = () => page.evaluate(async () => {
       for (let size = 65536, i = 0; size >= 256; size /= 16) {
         for (;;) {
           FS.writeFile(Folder.path('FILL' + i++), crypto.getRandomValues(new Uint8Array(size)));
@@ -64,6 +64,11 @@ export default async function edges({ test, expect, browser, server, work, kyvoP
         }
       }
     });
+    const empty = () => page.evaluate(async () => {
+      for (const f of Folder.files()) if (f.name.startsWith('FILL')) FS.unlink(Folder.path(f.name));
+      await Folder.flush();
+    });
+    await fill();
     const nat = dir('full/native');
     fs.mkdirSync(path.join(nat, 'FULLDISK.KYV'));  // the save fails there too, with another reason
     const steps = ['move 200 150', 'click 320 150', 'click 52 373', 'click 250 150',
@@ -80,13 +85,19 @@ export default async function edges({ test, expect, browser, server, work, kyvoP
            `the page says "${after}"`);
 
     // Room again: the save is kept, and still there after a reload.
-    await page.evaluate(async () => {
-      for (const f of Folder.files()) if (f.name.startsWith('FILL')) FS.unlink(Folder.path(f.name));
-      await Folder.flush();
-    });
+    await empty();
     for (const s of ['key s', 'type FULLDISK', 'key Enter']) await act(page, s);
     expect(await page.title() == 'KYVO - FULLDISK.KYV', `the title is "${await page.title()}"`);
     expect(!(await noticeOf(page)).includes('not kept'), 'the refusal is still said');
+    // A sheet with no room: neither of its files is kept.
+    await fill();
+    await page.click('#export');
+    await untilNotice(page, /No space/);
+    const sheet = await noticeOf(page);
+    expect(/^cannot write \/kyvo\/FULLDISK\.png: No space left on device\. The browser gives this page room for about/.test(sheet),
+           `the page says "${sheet}"`);
+    expect(!(await listed(page)).some((f) => /^FULLDISK\.(png|json)$/.test(f)), `the folder has ${await listed(page)}`);
+    await empty();
     expect(await page.evaluate(() => asked), 'the page did not ask the browser to keep its folder');
     expect(await page.$eval('#room', (p) => p.textContent.includes('keeps the folder until you remove it')),
            'the page does not say that the browser keeps the folder');
