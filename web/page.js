@@ -208,7 +208,8 @@ var Module = {
     stop: false,  // the program is to end at its next wait
     async openFolder(dir) {
       if (!(await Tabs.hold(tabHooks, offer)))
-        Page.say('This browser cannot keep a second tab from using KYVO\'s folder: use KYVO in one tab at a time.', true);
+        Page.say("This browser cannot keep a second tab from using KYVO's folder: use KYVO in one " +
+                 'tab at a time.', true);
       try {
         await Folder.open(dir);
       } catch (e) {
@@ -254,7 +255,7 @@ var Module = {
       modified = running = alive = false;
       document.title = 'KYVO';
       if (moved) showMoved(unsaved);
-      else showEnded('KYVO has ended' + (code ? ' (exit code ' + code + ').' : '.'), code != 0, 'Start KYVO again');
+      else showEnded('KYVO has ended' + (code ? ` (exit code ${code}).` : '.'), code != 0, 'Start KYVO again');
       $('again').focus();
       await clicked();
       if (moved) {  // the folder as the other tab left it

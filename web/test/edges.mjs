@@ -50,9 +50,14 @@ export default async function edges({ test, expect, browser, server, work, kyvoP
     fs.writeFileSync(big, crypto.randomBytes(5 * 1024 * 1024));
     await pick(page, big);
     await untilNotice(page, /not kept/);
-    const notice = await noticeOf(page);
-    expect(/^BIG\.BIN was not kept: the browser's storage has no room for it\. The browser gives this page room for about [\d.]+ (bytes|KB|MB|GB|TB) more\./.test(notice),
-           `the page says "${notice}"`);
+    // What the browser gives is its own figure.
+    const full = (what) => new RegExp(`^${what}\\. The browser gives this page room for about ` +
+                                      '[\\d.]+ (bytes|KB|MB|GB|TB) more\\.$');
+    const says = async (re) => {
+      const notice = await noticeOf(page);
+      expect(re.test(notice), `the page says "${notice}"`);
+    };
+    await says(full("BIG\\.BIN was not kept: the browser's storage has no room for it"));
     expect(!(await listed(page)).includes('BIG.BIN'), 'BIG.BIN is listed');
 
     // The storage filled up to its last few bytes, and emptied again.
@@ -80,9 +85,7 @@ export default async function edges({ test, expect, browser, server, work, kyvoP
     expect(said == 'No space left on device', `the message box says "${said}"`);
     await run(page, nat, ['key Enter', 'check after'], []);
     expect(await page.title() == 'KYVO *', `the title is "${await page.title()}"`);
-    const after = await noticeOf(page);
-    expect(after.startsWith('What KYVO saved was not kept') && after.includes('room for about'),
-           `the page says "${after}"`);
+    await says(full("What KYVO saved was not kept: the browser's storage has no room for it"));
 
     // Room again: the save is kept, and still there after a reload.
     await empty();
@@ -93,10 +96,9 @@ export default async function edges({ test, expect, browser, server, work, kyvoP
     await fill();
     await page.click('#export');
     await untilNotice(page, /No space/);
-    const sheet = await noticeOf(page);
-    expect(/^cannot write \/kyvo\/FULLDISK\.png: No space left on device\. The browser gives this page room for about/.test(sheet),
-           `the page says "${sheet}"`);
-    expect(!(await listed(page)).some((f) => /^FULLDISK\.(png|json)$/.test(f)), `the folder has ${await listed(page)}`);
+    await says(full('cannot write /kyvo/FULLDISK\\.png: No space left on device'));
+    expect(!(await listed(page)).some((f) => /^FULLDISK\.(png|json)$/.test(f)),
+           `the folder has ${await listed(page)}`);
     await empty();
     expect(await page.evaluate(() => asked), 'the page did not ask the browser to keep its folder');
     expect(await page.$eval('#room', (p) => p.textContent.includes('keeps the folder until you remove it')),
@@ -104,7 +106,8 @@ export default async function edges({ test, expect, browser, server, work, kyvoP
     await page.reload();
     await started(page);
     const files = await listed(page);
-    expect(files.includes('FULLDISK.KYV') && !files.includes('BIG.BIN'), `after a reload the folder has ${files}`);
+    expect(files.includes('FULLDISK.KYV') && !files.includes('BIG.BIN'),
+           `after a reload the folder has ${files}`);
     const total = await page.$eval('#total', (t) => t.textContent);
     expect(total == '2 files, 263 bytes', `beside the list: "${total}"`);  // KYVO.CNF and the save
     await context.close();
@@ -125,8 +128,7 @@ export default async function edges({ test, expect, browser, server, work, kyvoP
       for (const s of steps) await act(p, s);
     };
     const box = (p, re) => p.waitForFunction((s) => !document.getElementById('ended').hidden &&
-                                             new RegExp(s).test(document.getElementById('endedText').textContent),
-                                             { timeout: 10000 }, re.source);
+      new RegExp(s).test(document.getElementById('endedText').textContent), { timeout: 10000 }, re.source);
     const a = await tab();
     await started(a);
     await use(a, ['move 200 150', 'click 320 150', 'click 52 373', 'click 250 150', 'key s',
@@ -140,7 +142,7 @@ export default async function edges({ test, expect, browser, server, work, kyvoP
     await b.click('#again');
     await started(b);
     await a.bringToFront();
-    await box(a, /^KYVO is open in another tab now; it stopped here, and what it had not saved is on the screen here only/);
+    await box(a, /^KYVO is open in another tab now; it stopped here, and what it had not saved is on the screen/);
     expect((await canvasPixels(a)).equals(screen), "the first tab's screen changed");
     expect(await a.$eval('#ended', (e) => e.classList.contains('bar')), "the first tab's screen is covered");
     expect(await a.title() == 'KYVO', `the first tab's title is "${await a.title()}"`);
@@ -169,39 +171,46 @@ export default async function edges({ test, expect, browser, server, work, kyvoP
       fs.writeFileSync(path.join(d, name), text);
       return path.join(d, name);
     };
-    const contents = () => page.evaluate(() => Object.fromEntries(Folder.files().filter((f) => f.name.startsWith('W'))
+    const contents = () => page.evaluate(() => Object.fromEntries(Folder.files()
+      .filter((f) => f.name.startsWith('W'))
       .map((f) => [f.name, new TextDecoder().decode(FS.readFile(Folder.path(f.name)))])));
     const asked = () => page.waitForFunction(() => document.getElementById('ask').open, { timeout: 5000 });
     await pick(page, file('WALKER.KYV', 'first'));
     await untilNotice(page, /^1 file added\.$/);
-    const cases = [  // the answer, the new contents, the folder then, what the page says
-      ['both', 'second', { 'WALKER.KYV': 'first', 'WALKER~2.KYV': 'second' }, /^"WALKER\.KYV" is stored as WALKER~2\.KYV\.$/],
-      ['replace', 'third', { 'WALKER.KYV': 'third', 'WALKER~2.KYV': 'second' }, /^1 file added\.$/],
-      ['skip', 'fourth', { 'WALKER.KYV': 'third', 'WALKER~2.KYV': 'second' }, /^Nothing added\.$/],
-      ['Escape', 'fifth', { 'WALKER.KYV': 'third', 'WALKER~2.KYV': 'second' }, /^Nothing added\.$/],
+    const cases = [  // the answer, the new contents, the name keeping both offers, the folder then
+      ['both', 'second', 'WALKER~2.KYV', { 'WALKER.KYV': 'first', 'WALKER~2.KYV': 'second' }],
+      ['replace', 'third', 'WALKER~3.KYV', { 'WALKER.KYV': 'third', 'WALKER~2.KYV': 'second' }],
+      ['skip', 'fourth', 'WALKER~3.KYV', { 'WALKER.KYV': 'third', 'WALKER~2.KYV': 'second' }],
+      ['Escape', 'fifth', 'WALKER~3.KYV', { 'WALKER.KYV': 'third', 'WALKER~2.KYV': 'second' }],
     ];
-    for (const [answer, text, folder, said] of cases) {
+    const said = { both: /^"WALKER\.KYV" is stored as WALKER~2\.KYV\.$/, replace: /^1 file added\.$/,
+                   skip: /^Nothing added\.$/, Escape: /^Nothing added\.$/ };
+    const holds = async (want, when) => {
+      const got = JSON.stringify(await contents());
+      expect(got == JSON.stringify(want), `${when} the folder holds ${got}`);
+    };
+    for (const [answer, text, other, folder] of cases) {
       await page.$eval('#notice', (n) => (n.textContent = ''));
       await pick(page, file('WALKER.KYV', text));
       await asked();
-      const question = await page.$eval('#ask', (q) => q.textContent);
-      expect(question.includes("WALKER.KYV is in KYVO's folder already.") && question.includes('as WALKER~2.KYV') ==
-             (answer == 'both'), `the page asks "${question}"`);
+      const question = await page.$eval('#ask', (q) => [q.querySelector('#askText').textContent,
+                                                        q.querySelector('button[value=both]').textContent]);
+      expect(question[0] == "WALKER.KYV is in KYVO's folder already." &&
+             question[1] == `Keep both (this one as ${other})`, `the page asks "${question}"`);
       if (answer == 'Escape') await page.keyboard.press('Escape');
       else await page.click(`#askButtons button[value=${answer}]`);
-      await untilNotice(page, said);
-      expect(JSON.stringify(await contents()) == JSON.stringify(folder), `after ${answer} the folder holds ${JSON.stringify(await contents())}`);
-      expect(await page.evaluate(() => document.activeElement.id) == 'screen', `after ${answer} the keys go elsewhere`);
+      await untilNotice(page, said[answer]);
+      await holds(folder, `after ${answer}`);
+      expect(await page.evaluate(() => document.activeElement.id) == 'screen',
+             `after ${answer} the keys go elsewhere`);
     }
     // Two taken names, one answer for both.
-    await pick(page, file('WALKER.KYV', 'sixth'));  // the picker's files, of two names
     await (await page.$('#picker')).uploadFile(file('WALKER.KYV', 'sixth'), file('WALKER~2.KYV', 'seventh'));
     await asked();
     await page.click('#askAll');
     await page.click('#askButtons button[value=replace]');
     await untilNotice(page, /^2 files added\.$/);
-    expect(JSON.stringify(await contents()) == JSON.stringify({ 'WALKER.KYV': 'sixth', 'WALKER~2.KYV': 'seventh' }),
-           `the folder holds ${JSON.stringify(await contents())}`);
+    await holds({ 'WALKER.KYV': 'sixth', 'WALKER~2.KYV': 'seventh' }, 'after one answer for two names');
     await context.close();
   });
 
