@@ -303,4 +303,34 @@ export default async function edges({ test, expect, browser, server, work, kyvoP
     expect(size == bytes.length && hash == want, `after a reload LARGE.BIN has ${size} bytes, hash ${hash}`);
     await context.close();
   });
+
+  // The runtime's IDBFS kept the folder before: its database and entries.
+  await test('a folder that an earlier page kept loads as it was', async () => {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(server.url + 'page.css');  // the site's storage, before the page first runs
+    await page.evaluate(() => new Promise((resolve, reject) => {
+      const q = indexedDB.open('/kyvo', 21);
+      q.onupgradeneeded = () => q.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');
+      q.onsuccess = () => {
+        const t = q.result.transaction('FILE_DATA', 'readwrite'), files = t.objectStore('FILE_DATA');
+        const when = new Date(2026, 0, 1);
+        files.put({ timestamp: when, mode: 0o40755 }, '/kyvo/SUB');
+        files.put({ timestamp: when, mode: 0o100644, contents: new Uint8Array([1]) }, '/kyvo/KYVO.CNF');
+        files.put({ timestamp: when, mode: 0o100644, contents: new TextEncoder().encode('old') }, '/kyvo/OLD.KYV');
+        files.put({ timestamp: when, mode: 0o100644, contents: new TextEncoder().encode('in') }, '/kyvo/SUB/IN.KYV');
+        t.oncomplete = () => resolve(q.result.close());
+        t.onabort = () => reject(t.error);
+      };
+    }));
+    await page.goto(server.url);
+    await started(page);
+    const kept = await page.evaluate(() => ['OLD.KYV', 'SUB/IN.KYV'].map((n) => {
+      const st = FS.stat('/kyvo/' + n);
+      return [new TextDecoder().decode(FS.readFile('/kyvo/' + n)), st.mode, st.mtime.getFullYear()];
+    }));
+    expect(JSON.stringify(kept) == JSON.stringify([['old', 0o100644, 2026], ['in', 0o100644, 2026]]),
+           `the folder holds ${JSON.stringify(kept)}`);
+    await context.close();
+  });
 }
