@@ -96,7 +96,7 @@ export default async function edges({ test, expect, browser, server, work, kyvoP
     await fill();
     await page.click('#export');
     await untilNotice(page, /No space/);
-    await says(full('cannot write /kyvo/FULLDISK\\.png: No space left on device'));
+    await says(full('Cannot write FULLDISK\\.png: No space left on device'));
     expect(!(await listed(page)).some((f) => /^FULLDISK\.(png|json)$/.test(f)),
            `the folder has ${await listed(page)}`);
     await empty();
