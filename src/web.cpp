@@ -43,7 +43,8 @@ std::string ExportSheet(const kyvo::Machine& m) {
   std::vector<kyvo::FileBytes> all;
   for (const kyvo::OutputFile& f : *files) all.push_back({f.path, f.bytes});
   if (auto r = kyvo::WriteFilesSafely(all); !r.ok())
-    return "!Cannot write " + fs::path(r.error.file).filename().string() + ": " + r.error.Reason();
+    return "!Cannot write " + r.error.file.substr(r.error.file.rfind('/') + 1) + ": " +
+           r.error.Reason();
   std::string names;
   for (const kyvo::OutputFile& f : *files) names += f.path + "\n";
   return names;
