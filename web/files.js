@@ -48,7 +48,7 @@ const Files = (() => {
                        : "the browser's storage refused it (" + r.error.message + ')';
     return `${what} not kept: ${why}`;
   }
-  const sayRefused = (texts) => Page.say(texts.join('; ') + '. ' + room, true, 'storage');
+  const sayRefused = (texts) => Page.say(texts.join('; ') + '.' + (room && ' ' + room), true, 'storage');
 
   // Offers a file of the folder for download: the bytes as they are at the moment of the click.
   function downloadLink(name) {
@@ -56,8 +56,15 @@ const Files = (() => {
     a.textContent = name;
     a.download = name;
     a.href = '#';
-    a.addEventListener('click', () => {
-      const url = URL.createObjectURL(new Blob([FS.readFile(Folder.path(name))]));
+    a.addEventListener('click', (e) => {
+      let bytes;
+      try {
+        bytes = FS.readFile(Folder.path(name));
+      } catch (err) {
+        e.preventDefault();
+        return Page.say(name + ' is no longer in the folder.', true);
+      }
+      const url = URL.createObjectURL(new Blob([bytes]));
       a.href = url;
       setTimeout(() => URL.revokeObjectURL(url), 60000);
     });
@@ -104,8 +111,8 @@ const Files = (() => {
     const dot = n.lastIndexOf('.');
     return dot > 0 && n.length - dot <= 5 ? [n.slice(0, dot), n.slice(dot)] : [n, ''];
   };
-  const fits = (stem, ext) => (stem + ext).length <= ShownChars ? stem + ext
-                                                               : stem.slice(0, ShownChars - ext.length) + ext;
+  const fits = (stem, ext) => (stem + ext).length <= ShownChars
+    ? stem + ext : stem.slice(0, ShownChars - ext.length) + ext;
   function shownName(name) {
     const n = name.replace(/[^\x20-\x7e]|\//g, '_').replace(/^\.+/, '') || 'FILE';
     return fits(...split(n));
@@ -118,10 +125,16 @@ const Files = (() => {
     return n;
   }
 
-  // Copies the files in, one at a time; a name that is taken asks first.
-  let copies = 0;
-  async function add(picked) {
+  // Copies the files in, one at a time, a pick or a drop after the one before; a name that is
+  // taken asks first.
+  let copies = 0, adding = Promise.resolve();
+  function add(picked) {
     copies++;
+    const run = adding.then(() => copy(picked));
+    adding = run.catch(() => {});
+    return run;
+  }
+  async function copy(picked) {
     const told = [], notKept = [];
     let added = 0, same = null;
     try {
@@ -139,14 +152,12 @@ const Files = (() => {
           if (answer.choice == 'both') name = other;
         }
         Page.say(`Copying ${file.name} into the folder...`);
-        let bytes;
         try {
-          bytes = new Uint8Array(await file.arrayBuffer());
+          FS.writeFile(Folder.path(name), new Uint8Array(await file.arrayBuffer()));
         } catch (e) {
-          told.push(`${file.name} could not be read (${e.message})`);
+          told.push(`${file.name} could not be copied (${e.message})`);
           continue;
         }
-        FS.writeFile(Folder.path(name), bytes);
         const r = await flush(true);
         if (r) notKept.push(refusal(r));
         else if (name != file.name) told.push(`"${file.name}" is stored as ${name}`);

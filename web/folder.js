@@ -155,6 +155,7 @@ const Folder = (() => {
   }
 
   async function load() {
+    if (!db) return;
     let keys = [], values = [];
     await transaction('readonly', (files) => {
       files.getAllKeys().onsuccess = (ev) => (keys = ev.target.result);
