@@ -14,7 +14,8 @@ namespace kyvo {
 constexpr int ScreenW = 640;
 constexpr int ScreenH = 480;
 
-// Thrown by a machine whose input has run out (the script machine); unwinds the program.
+// Thrown by a machine whose input has run out (the script machine, or the page once another tab
+// has taken its folder over); unwinds the program.
 struct InputEnded {};
 
 // The mouse driver's own model, in driver units (the INT 33h driver of the original).
