@@ -2,14 +2,20 @@
 # Input-to-present latency of the real window under Xvfb. Presses in the magnified view (the
 # program idle before each) and held-button motions into the next cell, each timed to the
 # present that shows the painted cell: from just before xdotool sends the input (wall clock,
-# an upper bound) and from the SDL event's own timestamp. One display frame is 16.7 ms.
+# an upper bound) and from the SDL event's own timestamp. Then, on a 32 x 32 object, jumps of
+# 300 pixels along a row with the button held, one motion event each, a frame after the press
+# was shown, with PIX (every cell on the way painted), LINE and BAR (the rubber band): each
+# timed to the present that shows the cell under the hand at the jump's end; and along the
+# palette editor's slider, to the present that shows the knob there. One display frame is
+# 16.7 ms.
 # Also the time each present takes, from the start of drawing to the end of the update: all of
 # them, and the whole frames (the fade-in at start and the fade-out at the end), with the
 # drawing's part of them.
 #   whole: a 1280 x 1024 screen, the window 1280 x 960 at whole factor 2
 #   fit:   a 1920 x 1080 screen (or SIZE), the window full screen in fit scaling (1440 x 1080)
 # Usage: bench/input_latency.sh BUILD_DIR [PAIRS] [whole|fit] [SIZE]   (PAIRS presses and as
-# many motions, <= 128; default 40, whole; SIZE the fit screen, e.g. 3840x2160)
+# many motions, <= 128, and PAIRS / 4 jumps a tool, at least 5; default 40, whole; SIZE the fit
+# screen, e.g. 3840x2160)
 set -euo pipefail
 build=$(cd "${1:?usage: input_latency.sh BUILD_DIR [PAIRS] [whole|fit] [SIZE]}" && pwd)
 pairs=${2:-40}
@@ -70,11 +76,63 @@ for ((i = 0; i < pairs; i++)); do
 done
 kyvo_quit
 
+# A new session for the jumps: 32 x 32 at zoom 10, cell (c, r) at screen pixels 160 + 10c..,
+# 30 + 10r... Each jump starts in the right part of cell (0, r) and ends 300 pixels on, in cell
+# (30, r) (with BAR also 150 pixels down); the change is undone before the next. Then the palette
+# editor's red slider, from its top to its bottom (120 pixels, its whole length).
+kyvo_start KYVO_LATENCY_LOG="$log" KYVO_PRESENT_LOG="$presents" LD_PRELOAD="$work/shim.so"
+sleep 1
+view_window "$wid" "$scaling"
+xdotool mousemove --window "$wid" $(view_at 200 150) sleep 0.3 mousemove --window "$wid" \
+  $(view_at 320 200) sleep 0.2 click 1 sleep 0.5 windowfocus --sync "$wid"  # 32x32
+jumps=$((pairs / 4 > 5 ? pairs / 4 : 5))
+# choose X Y: a click that changes the look near the pointer (the shim sees it as the click's
+# answer); the log starts anew after it.
+choose() {
+  xdotool mousemove --window "$wid" $(view_at "$1" "$2") sleep 0.1 click 1 sleep 0.5
+  : >"$log"
+  n=0
+}
+# jump NAME X0 Y0 X1 Y1 XDOTOOL-ARGS...: a press at (X0, Y0), a frame later one motion to
+# (X1, Y1) with the button held (its time is the jump's own, no frame's wait), the release, then
+# the xdotool steps that undo it.
+jump() {
+  local name=$1 x0=$2 y0=$3 x1=$4 y1=$5
+  shift 5
+  at "$x0" "$y0"
+  sleep 0.3
+  xdotool mousedown 1
+  n=$((n + 1))
+  measured "$(now)" "$n" >/dev/null
+  sleep 0.03
+  local t0=$(now)
+  at "$x1" "$y1"
+  n=$((n + 1))
+  echo "jump-$name $(measured "$t0" "$n")" >>"$work/results"
+  xdotool mouseup 1 "$@"
+}
+for tool in LINE:40:155 BAR:110:155 PIX:40:130; do
+  IFS=: read -r name bx by <<<"$tool"
+  choose "$bx" "$by"
+  for ((i = 0; i < jumps; i++)); do
+    y=$((32 + 20 * (i % 8)))
+    down=0
+    [[ $name == BAR ]] && down=150
+    jump "$name" 167 "$y" 467 $((y + down)) sleep 0.1 key u sleep 0.2
+  done
+done
+choose 50 464  # EDIT PAL: the editor at (165, 60), the red slider's well at x 176..204
+# The sample left of the pointer on the knob's left edge; past the redraw a second after the
+# last move of a slider.
+for ((i = 0; i < jumps; i++)); do jump PALSLIDER 182 90 182 210 sleep 1.2; done
+xdotool key c sleep 0.5  # CLOSE
+kyvo_quit
+
 stats() {
   awk -v k="$1" -v f="$2" '$1 == k { print $f }' "$work/results" | sort -n |
     awk '{ v[NR] = $1 } END { printf "median %.1f ms, max %.1f ms (n=%d)", v[int((NR + 1) / 2)], v[NR], NR }'
 }
-for kind in press motion; do
+for kind in press motion jump-PIX jump-LINE jump-BAR jump-PALSLIDER; do
   echo "$kind: from xdotool $(stats $kind 2); from the SDL event $(stats $kind 3)"
 done
 # Whole frames: their time, the part of it spent drawing (before the update), and how many

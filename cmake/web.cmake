@@ -42,11 +42,11 @@ function(web_site)
   file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/machine/web/*.cpp)
   add_executable(kyvo-web ${CMAKE_SOURCE_DIR}/src/web.cpp ${web_sources})
   target_link_libraries(kyvo-web PRIVATE kyvo_editor)
-  target_link_options(kyvo-web PRIVATE ${KYVO_WEB_LINK} -sENVIRONMENT=web -lidbfs.js
+  target_link_options(kyvo-web PRIVATE ${KYVO_WEB_LINK} -sENVIRONMENT=web
     -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString)
   set_target_properties(kyvo-web PROPERTIES OUTPUT_NAME kyvo SUFFIX .js
     RUNTIME_OUTPUT_DIRECTORY ${site})
-  set(page index.html page.js page.css)
+  set(page index.html page.css page.js folder.js tabs.js files.js)
   set(copied)
   foreach(f ${page})
     add_custom_command(OUTPUT ${site}/${f}

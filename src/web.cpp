@@ -1,5 +1,6 @@
 // kyvo in a web page: the editor on the browser machine, in a folder kept in the browser's
-// storage. After a quit the page offers to start it again; the module stays alive.
+// storage. After a quit, or once another tab has taken the folder over, the page offers to
+// start it again; the module stays alive.
 #include <emscripten.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "formats/sheet.h"
 #include "machine/web/web_machine.h"
 #include "formats/kyvfile.h"
+#include "ui/dirlist.h"
 
 namespace {
 
@@ -41,13 +43,17 @@ std::string ExportSheet(const kyvo::Machine& m) {
   std::vector<kyvo::FileBytes> all;
   for (const kyvo::OutputFile& f : *files) all.push_back({f.path, f.bytes});
   if (auto r = kyvo::WriteFilesSafely(all); !r.ok())
-    return "!cannot write " + r.error.file + ": " + r.error.Reason();
+    return "!Cannot write " + r.error.file.substr(r.error.file.rfind('/') + 1) + ": " +
+           r.error.Reason();
   std::string names;
   for (const kyvo::OutputFile& f : *files) names += f.path + "\n";
   return names;
 }
 
 }  // namespace
+
+// Only the folder is kept: the file selector shows nothing above it.
+std::string kyvo::TopDir() { return std::string(Folder) + "/"; }
 
 int main() {
   umask(022);  // the runtime starts with 0777: every file saved would get mode 0
@@ -62,6 +68,8 @@ int main() {
       machine.exportSheet = [&machine] { return ExportSheet(machine); };
       auto editor = std::make_unique<kyvo::Kyvo>(machine, std::vector<std::string>{});
       code = editor->Run();
+    } catch (const kyvo::InputEnded&) {
+      // Another tab took the folder over: the page says so, the screen stays as it was.
     } catch (const std::exception& e) {
       PageFailed(e.what());
       code = 255;

@@ -9,9 +9,10 @@ source "$(dirname "$0")/lib/xvfb.sh"
 source "$(dirname "$0")/lib/view.sh"
 
 # 16 x 16 at zoom 10: cell (c, r) is around screen pixel (244 + 10c, 114 + 10r). The stroke
-# runs down the diagonal, then back along row 12: one cell a move.
+# runs down the diagonal, up the last column to row 12, then back along row 12: one cell a move.
 points=()
 for c in $(seq 0 15); do points+=("$((244 + 10 * c)) $((114 + 10 * c))"); done
+for r in 14 13 12; do points+=("394 $((114 + 10 * r))"); done
 for c in $(seq 14 -1 0); do points+=("$((244 + 10 * c)) 234"); done
 view_shots "$(
   echo "key x"

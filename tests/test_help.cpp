@@ -1,6 +1,9 @@
 // The help windows of the main screen and the palette editor, through whole sessions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "screen_read.h"
 #include "session.h"
 
@@ -61,6 +64,45 @@ TEST(Help, OpensOnF1OrQuestionMarkAndAnyKeyOrClickPutsTheScreenBack) {
       ExpectHelpWindow(*s.k, test::ReadDump(s.dir.File("before")),
                        test::ReadDump(s.dir.File("open")), "KYVO Help", "Keys", what);
     }
+}
+
+// The text of a window drawn over `under`, a line for each row of its inside where characters
+// in one of the colours read back (a row between lines reads as unknown cells).
+std::string WindowText(const std::vector<uint8_t>& under, const std::vector<uint8_t>& open,
+                       std::vector<uint8_t> colours) {
+  const Box b = Changed(under, open);
+  std::string text;
+  for (int y = b.y1 + 2; y + 8 < b.y2; y++)
+    for (uint8_t c : colours) {
+      const std::string line = test::ReadText(open.data(), b.x1 + 12, y, (b.x2 - b.x1 - 12) / 8, c);
+      if (std::count_if(line.begin(), line.end(), ::isalpha) >= 3)
+        text += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+    }
+  return text;
+}
+
+// What a new user looked for and did not find: how the line and bar are drawn, how an object is
+// added after the last one, how a picture is cut out and keeps its colours, which colour the
+// export makes clear. All of it on one screen: the whole window inside it.
+TEST(Help, TellsHowToDrawALineAddAnObjectCutAPictureAndWhatTheExportMakesClear) {
+  Session s;
+  s.Run("key x\nwait\nmove 630 470\nwait\ndump before\nkey F1\nwait\ndump open\n");
+  const auto under = test::ReadDump(s.dir.File("before")),
+             open = test::ReadDump(s.dir.File("open"));
+  const Box b = Changed(under, open);
+  EXPECT_GT(b.y1, 0);
+  EXPECT_LT(b.y2, ScreenH - 1);
+  EXPECT_GT(b.x1, 0);
+  const std::string text = WindowText(under, open, {s.k->Black, s.k->White});
+  for (const char* told : {
+           " LINE  BAR  in the view, press at one end or corner, drag to the other\n",
+           " >  at the last object asks \"New?\": yes adds an object after it\n",
+           " Ins  insert an object before ",
+           " CUT BMP  pick the picture (Esc cancels), move the frame, click to cut;\n"
+           "          LOAD PAL of that picture first keeps its colours\n",
+           " E  export a PNG sheet and a JSON frame list, background colour clear\n",
+       })
+    EXPECT_NE(text.find(told), std::string::npos) << "not told: " << told << "\nin:\n" << text;
 }
 
 // In the palette editor too; the C that closes the help does not close the editor.

@@ -1,11 +1,17 @@
 // The mouse of the window and the page: the hand's states queued, and the program's reads
-// taking them one at a time by the reading rules.
+// taking them one at a time by the reading rules, through every pixel on the way while a button
+// is held.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "machine/live/pacing.h"
 #include "machine/live/pointerqueue.h"
+#include "machine/script/script_machine.h"
 
 namespace kyvo {
 namespace {
@@ -173,6 +179,152 @@ TEST(PointerQueue, AFloodOfMovesIsBoundedAndEndsWhereTheHandIs) {
   EXPECT_LE(taken, 4096);
   EXPECT_EQ(mouse.PixelX(), 1 + 9999 % 600);
   EXPECT_EQ(mouse.PixelY(), 2);
+}
+
+using Points = std::vector<std::pair<int, int>>;
+
+// The positions a painting loop reads, a pass a millisecond, from a press at the first reported
+// position as the mouse reports the others with the button held, until it has the last.
+Points Stroke(const Points& reported, MouseDriver mouse = MainScreenMouse()) {
+  PointerQueue q(mouse);
+  q.Buttons(reported[0].first, reported[0].second, 1);
+  for (size_t i = 1; i < reported.size(); i++) q.Move(reported[i].first, reported[i].second);
+  Points seen;
+  for (uint32_t now = 1000; now < 3000 && seen.size() < 2000; now++) {
+    Pass(q, mouse, now);
+    seen.push_back({mouse.PixelX(), mouse.PixelY()});
+    if (seen.back() == reported.back()) break;
+  }
+  return seen;
+}
+
+// kyvo-play's drag of the same line: the positions of its move steps.
+Points Dragged(const Points& reported) {
+  const auto [x0, y0] = reported.front();
+  const auto [x1, y1] = reported.back();
+  Points moves;
+  const auto steps = ParseScript("drag " + std::to_string(x0) + " " + std::to_string(y0) + " " +
+                                 std::to_string(x1) + " " + std::to_string(y1));
+  for (const ScriptStep& s : *steps)
+    if (s.kind == ScriptStep::Move) moves.push_back({static_cast<int>(s.a), static_cast<int>(s.b)});
+  return moves;
+}
+
+// The reported positions lie on the line from the first to the last, so the path through them is
+// that line.
+TEST(PointerQueue, WithAButtonHeldAJumpComesAPixelAtATimeAsKyvoPlaysDragOfTheLine) {
+  const struct {
+    const char* what;
+    Points reported;
+  } cases[] = {
+      {"a row, three cells an event", {{244, 134}, {274, 134}, {304, 134}, {364, 134}, {394, 134}}},
+      {"a slope of one half", {{244, 114}, {274, 129}, {304, 144}, {394, 189}}},
+      {"steep and backwards", {{300, 300}, {290, 240}, {280, 180}}},
+      {"across the object in one jump", {{244, 264}, {394, 164}}},
+      {"backwards along a row", {{394, 234}, {244, 234}}},
+      {"halves rounded away from zero, forwards", {{100, 100}, {101, 98}}},
+      {"halves rounded away from zero, backwards", {{101, 98}, {100, 100}}},
+      {"a neighbouring pixel, nothing between", {{10, 10}, {11, 11}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Points seen = Stroke(c.reported);
+    EXPECT_EQ(seen, Dragged(c.reported));
+    for (size_t i = 1; i < seen.size(); i++)
+      EXPECT_LE(std::max(std::abs(seen[i].first - seen[i - 1].first),
+                         std::abs(seen[i].second - seen[i - 1].second)),
+                1)
+          << "step " << i;
+  }
+}
+
+// In the driver's units under the speed and range the program set, a step is at most one of the
+// program's pixels (x / 4, y), and the range holds every one of them.
+TEST(PointerQueue, ThePixelsOnTheWayAreInTheRangeAndSpeedTheProgramSet) {
+  struct Case {
+    const char* what;
+    uint16_t xspeed, yspeed, xmin, ymin, xmax, ymax;
+  } cases[] = {
+      {"the main screen", 5, 10, 4, 1, 2524, 478},
+      {"the palette editor after a load", 10, 10, 660, 60, 1868, 312},
+      {"a line's drag inside the view", 5, 10, 970, 111, 1576, 267},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MouseDriver mouse;
+    mouse.SetSpeed(c.xspeed, c.yspeed);
+    mouse.SetXRange(c.xmin, c.xmax);
+    mouse.SetYRange(c.ymin, c.ymax);
+    PointerQueue q(mouse);
+    q.Buttons(250, 120, 1);
+    q.Move(600, 20);  // out of the range
+    q.Move(100, 300);
+    std::vector<std::pair<int, int>> units;
+    for (uint32_t now = 1000; now < 3000; now++) {
+      Pass(q, mouse, now);
+      units.push_back({mouse.x, mouse.y});
+      if (!q.Behind()) break;
+    }
+    for (size_t i = 0; i < units.size(); i++) {
+      EXPECT_TRUE(units[i].first >= c.xmin && units[i].first <= c.xmax) << i;
+      EXPECT_TRUE(units[i].second >= c.ymin && units[i].second <= c.ymax) << i;
+      if (i == 0) continue;
+      EXPECT_LE(std::abs(units[i].first / 4 - units[i - 1].first / 4), 1) << i;
+      EXPECT_LE(std::abs(units[i].second - units[i - 1].second), 1) << i;
+    }
+    MouseDriver last = mouse;
+    last.MoveToPixel(100, 300);
+    EXPECT_EQ(units.back(), (std::pair<int, int>{last.x, last.y}));
+  }
+}
+
+// No button: the pointer goes where the hand is at once; nor does a loop that reads only the
+// buttons (waiting for the release) go the way. A release away from the last position comes
+// after the pixels on the way, and the program putting the pointer ends the way.
+TEST(PointerQueue, OnlyAHeldButtonTakesThePixelsOnTheWayAndOnlyForAProgramReadingThem) {
+  {
+    MouseDriver mouse = MainScreenMouse();
+    PointerQueue q(mouse);
+    q.Move(10, 10);
+    q.Move(40, 10);
+    EXPECT_EQ(Pass(q, mouse, 1000), (Seen{0, 10, 10}));
+    EXPECT_EQ(Pass(q, mouse, 1001), (Seen{0, 40, 10}));
+  }
+  {
+    MouseDriver mouse = MainScreenMouse();
+    PointerQueue q(mouse);
+    q.Buttons(10, 10, 1);
+    q.Move(100, 10);
+    q.Buttons(100, 10, 0);
+    q.Read(Reading::Buttons, 1000);
+    q.Read(Reading::Buttons, 1001);
+    EXPECT_EQ(mouse.PixelX(), 100);
+    q.Read(Reading::Buttons, 1030);
+    EXPECT_EQ(mouse.buttons, 0);
+  }
+  {
+    MouseDriver mouse = MainScreenMouse();
+    PointerQueue q(mouse);
+    q.Buttons(10, 10, 1);
+    q.Buttons(14, 10, 0);
+    std::vector<Seen> seen;
+    for (uint32_t now = 1000; now < 1040; now++) seen.push_back(Pass(q, mouse, now));
+    EXPECT_EQ(seen[1], (Seen{1, 11, 10}));
+    EXPECT_EQ(seen[3], (Seen{1, 13, 10}));
+    EXPECT_EQ(seen[4], (Seen{1, 13, 10}));  // the release waits for the press's minimum
+    EXPECT_EQ(seen.back(), (Seen{0, 14, 10}));
+  }
+  {
+    MouseDriver mouse = MainScreenMouse();
+    PointerQueue q(mouse);
+    q.Buttons(10, 10, 1);
+    q.Move(50, 10);
+    Pass(q, mouse, 1000);
+    EXPECT_EQ(Pass(q, mouse, 1001), (Seen{1, 11, 10}));
+    mouse.SetPos(800, 100);
+    q.Put(200, 100);
+    EXPECT_EQ(Pass(q, mouse, 1002), (Seen{1, 200, 100}));
+  }
 }
 
 }  // namespace

@@ -33,6 +33,15 @@ class FakeMachine : public PolledMachine {
     screen[0]++;
     dirty = true;
   }
+  void Press(int x, int y) { news |= pointer.Buttons(x, y, 1); }
+  void Move(int x, int y) { news |= pointer.Move(x, y); }
+  // One pass of the pixel tool's loop: the buttons, the position, the cell drawn.
+  void PaintingPass() {
+    MouseButtons();
+    MouseX();
+    MouseY();
+    Write();
+  }
   // Polls a key until one of them sleeps; how many did not.
   int PollsBeforeSleep() {
     const size_t slept = sleeps.size();
@@ -133,6 +142,29 @@ TEST(PolledMachine, ADelayShowsTheScreenAtEachFrameItSpans) {
   EXPECT_EQ(m.clock, 1044u);
   EXPECT_TRUE(m.sleeps.empty());               // no event ends a delay
   EXPECT_EQ(m.PollsBeforeSleep(), PassPolls);  // and the loop gets its passes after it
+}
+
+// A jump with the button held: the loop paints every pixel on the way before the frame is shown,
+// so the frame shows where the hand is; a way that takes longer than a frame still lets one out.
+TEST(PolledMachine, AFrameWaitsUntilTheProgramHasCaughtUpWithTheHand) {
+  FakeMachine m;
+  m.Press(100, 100);
+  m.PaintingPass();
+  m.clock++;  // a press has its millisecond to itself
+  m.Move(130, 100);
+  while (m.mouse.PixelX() != 130) {
+    m.PaintingPass();
+    ASSERT_TRUE(m.shown.empty()) << "shown on the way, at x " << m.mouse.PixelX();
+  }
+  m.PaintingPass();
+  EXPECT_EQ(m.shown, std::vector<uint32_t>{m.clock});
+  m.clock += 20;  // the frame is free again
+  const uint32_t start = m.clock;
+  m.Move(330, 100);
+  for (int i = 0; i < 20; i++, m.clock++) m.PaintingPass();  // a millisecond a pixel
+  EXPECT_LT(m.mouse.PixelX(), 330);                          // still on the way
+  ASSERT_EQ(m.shown.size(), 2u);
+  EXPECT_LE(m.shown[1] - start, 17u);  // a frame after its first pixel was drawn
 }
 
 TEST(PolledMachine, BeforeTheScreenOpensNothingIsPolled) {

@@ -1,6 +1,7 @@
-// The page around KYVO: the screen's canvas and its scaling, the folder kept in the browser's
-// storage (picking, dropping, downloading and removing files), the sheet export, and the start
-// and end of the program. The program's machine reaches this through Module.kyvo.
+// The page around KYVO: the screen's canvas and its scaling, the notice and the page's own
+// dialog, the keys given back to the screen after every control, the sheet export, and the
+// start and end of the program (also when another tab takes it over). The program's machine
+// reaches this through Module.kyvo.
 'use strict';
 
 const $ = (id) => document.getElementById(id);
@@ -8,20 +9,48 @@ const canvas = $('screen');
 const stage = $('stage');
 const notice = $('notice');
 
-// What the file selector shows whole: printable ASCII, no leading dot (hidden), 22 characters.
-const ShownChars = 22;
+const Page = (() => {
+  let kind = '';  // what the notice is about
+  function say(text, fail, about = '') {
+    notice.textContent = text;
+    notice.className = fail ? 'fail' : '';
+    kind = about;
+  }
 
-function say(text, fail) {
-  notice.textContent = text;
-  notice.className = fail ? 'fail' : '';
-}
+  // The page's own question: resolves to { choice, all }; Esc gives the last choice. With
+  // allText, a box to give the same answer to the questions that follow.
+  function ask(text, choices, allText = '') {
+    const d = $('ask');
+    $('askText').textContent = text;
+    $('askAll').checked = false;
+    $('askAllLine').hidden = !allText;
+    $('askAllText').textContent = allText;
+    $('askButtons').replaceChildren(...choices.map(([value, label]) => {
+      const b = document.createElement('button');
+      b.value = value;
+      b.textContent = label;
+      return b;
+    }));
+    d.returnValue = '';
+    d.showModal();
+    return new Promise((resolve) => d.addEventListener('close', () => {
+      canvas.focus();
+      resolve({ choice: d.returnValue || choices[choices.length - 1][0], all: $('askAll').checked });
+    }, { once: true }));
+  }
+
+  return { say, ask, about: () => kind };
+})();
 
 // ---------------------------------------------------------------- scaling (F12) and F11
-let fit = false;
+// The window's rule until F12 is pressed: whole-factor scaling where the screen fits whole,
+// fitted where it does not.
+let fit = null, fitted = false;
 function layout() {
   const w = stage.clientWidth, h = stage.clientHeight;
   let cw, ch;
-  if (fit) {  // the largest 4:3 area
+  fitted = fit ?? (w < 640 || h < 480);
+  if (fitted) {  // the largest 4:3 area
     const m = Math.max(1, Math.floor(Math.min(w / 4, h / 3)));
     cw = 4 * m, ch = 3 * m;
   } else {  // the largest whole factor
@@ -48,191 +77,159 @@ canvas.addEventListener('keydown', (e) => {
     }
   } else if (e.key == 'F12') {
     e.preventDefault();
-    if (!e.repeat) fit = !fit, layout();
+    if (!e.repeat) fit = !fitted, layout();
   }
 });
 canvas.addEventListener('contextmenu', (e) => e.preventDefault());
 canvas.addEventListener('mousedown', () => canvas.focus());
 
-// ---------------------------------------------------------------- the folder
-let folder = '';
-let changed = false;  // files written in the folder since its last save to storage
+// Every control of the page replaces the notice (but the notice's own links) and gives the
+// keys back to KYVO; a question keeps them until it is answered.
+document.addEventListener('click', (e) => {
+  if (!e.target.closest('button, summary, a, label, input') || e.target.closest('dialog')) return;
+  if (!e.target.closest('#notice')) Page.say('');
+  canvas.focus();
+}, true);
 
-function inFolder(path) {
-  return typeof path == 'string' && folder && (path == folder || path.startsWith(folder + '/'));
-}
-
-// Every write, rename and removal in the folder is noted, so the machine saves the folder to
-// storage before it serves the next input.
-function watchWrites() {
-  const byPath = (path) => { if (inFolder(path)) changed = true; };
-  const wrap = (name, pathOf) => {
-    const f = FS[name];
-    FS[name] = function (...args) {
-      try { byPath(pathOf(...args)); } catch (e) { /* a bad fd fails in f itself */ }
-      return f.apply(this, args);
-    };
-  };
-  // The system calls hand the file system absolute paths.
-  wrap('write', (stream) => stream && stream.path);
-  for (const n of ['rename', 'unlink', 'rmdir', 'mkdir', 'truncate', 'chmod', 'utime'])
-    wrap(n, (path) => path);
-  for (const n of ['fchmod', 'ftruncate']) wrap(n, (fd) => FS.getStream(fd).path);
-}
-
-function syncFolder(populate) {
-  return new Promise((resolve) => FS.syncfs(populate, (err) => {
-    if (err) say('The browser did not keep the folder: ' + err, true);
-    resolve();
-  }));
-}
-
-async function saveFolder() {
-  changed = false;
-  await syncFolder(false);
-  listFiles();
-}
-
-function filesInFolder() {
-  const names = [];
-  for (const n of FS.readdir(folder)) {
-    if (n.startsWith('.')) continue;
-    const st = FS.stat(folder + '/' + n);
-    if (FS.isFile(st.mode)) names.push({ name: n, size: st.size });
-  }
-  return names.sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
-}
-
-// Offers a file of the folder for download: the bytes as they are now, at the moment of the click.
-function downloadLink(name) {
-  const a = document.createElement('a');
-  a.textContent = name;
-  a.download = name;
-  a.href = '#';
-  a.addEventListener('click', () => {
-    const url = URL.createObjectURL(new Blob([FS.readFile(folder + '/' + name)]));
-    a.href = url;
-    setTimeout(() => URL.revokeObjectURL(url), 60000);
-  });
-  return a;
-}
-
-function listFiles() {
-  const ul = $('files');
-  ul.replaceChildren();
-  for (const f of filesInFolder()) {
-    const li = document.createElement('li');
-    const a = downloadLink(f.name);
-    a.title = f.size + ' bytes';
-    const rm = document.createElement('button');
-    rm.type = 'button';
-    rm.textContent = '\u00d7';
-    rm.title = 'Remove ' + f.name + ' from the folder';
-    rm.addEventListener('click', async () => {
-      if (!confirm('Remove ' + f.name + ' from KYVO\'s folder?')) return;
-      FS.unlink(folder + '/' + f.name);
-      await saveFolder();
-    });
-    li.append(a, rm);
-    ul.append(li);
-  }
-}
-
-// A picked name as the file selector can show it: characters it cannot show become '_', a
-// leading dot goes, a long name is cut before its extension; a changed name that is taken
-// gets a number.
-function storedName(name, taken) {
-  let n = name.replace(/[^\x20-\x7e]|\//g, '_').replace(/^\.+/, '');
-  if (!n) n = 'FILE';
-  const dot = n.lastIndexOf('.');
-  let stem = dot > 0 ? n.slice(0, dot) : n, ext = dot > 0 ? n.slice(dot) : '';
-  if (ext.length > 5) stem = n, ext = '';
-  const fits = (s, e) => (s + e).length <= ShownChars ? s + e : s.slice(0, ShownChars - e.length) + e;
-  n = fits(stem, ext);
-  if (n == name) return n;
-  for (let i = 2; taken.has(n); i++) n = fits(stem, '~' + i + ext);
-  return n;
-}
-
-async function addFiles(list) {
-  const taken = new Set(filesInFolder().map((f) => f.name));
-  const renamed = [];
-  for (const file of list) {
-    const name = storedName(file.name, taken);
-    taken.add(name);
-    FS.writeFile(folder + '/' + name, new Uint8Array(await file.arrayBuffer()));
-    if (name != file.name) renamed.push('"' + file.name + '" is stored as ' + name);
-  }
-  await saveFolder();
-  say(renamed.length ? renamed.join('; ') + ', a name KYVO can show.'
-                     : list.length + (list.length == 1 ? ' file' : ' files') + ' added.');
-  canvas.focus();  // the keys go to KYVO again
-}
-
+// ---------------------------------------------------------------- files
 $('open').addEventListener('click', () => $('picker').click());
 $('picker').addEventListener('change', async (e) => {
   const files = [...e.target.files];
   e.target.value = '';
-  if (files.length && folder) await addFiles(files);
+  if (files.length) await add(files);
 });
+$('picker').addEventListener('cancel', () => canvas.focus());
 document.addEventListener('dragover', (e) => e.preventDefault());
 document.addEventListener('drop', async (e) => {
   e.preventDefault();
   const files = [...e.dataTransfer.files];
-  if (files.length && folder) await addFiles(files);
+  Page.say('');
+  if (files.length) await add(files);
 });
+async function add(files) {
+  if (!opened || moved) return Page.say('KYVO is open in another tab: its folder is there.', true);
+  await Files.add(files);
+  canvas.focus();
+}
 
 // The program makes the export at its next input read, as it makes a save.
 $('export').addEventListener('click', () => {
-  if (!running) return say('KYVO is not running.', true);
+  if (!running) return Page.say('KYVO is not running.', true);
+  Page.say('Exporting...');
   Module.kyvo.exportAsked = true;
   if (Module.kyvo.wake) Module.kyvo.wake();
 });
 
-async function exported(answer) {
-  if (answer.startsWith('!')) return say(answer.slice(1), true);
-  await saveFolder();
+function exported(answer) {
+  if (answer.startsWith('!')) {
+    const full = Page.about() == 'storage';  // the storage refused the sheet: say how much room
+    return Page.say(answer.slice(1) + (full ? '. ' + Files.room() : ''), true, full ? 'storage' : '');
+  }
+  Files.list();
   const names = answer.trim().split('\n').map((p) => p.slice(p.lastIndexOf('/') + 1));
-  say('Exported:');
-  for (const n of names) notice.append(downloadLink(n));
-  canvas.focus();
+  Page.say('Exported:');
+  for (const n of names) notice.append(Files.downloadLink(n));
 }
 
 // ---------------------------------------------------------------- the program's side
-let modified = false;
-let running = false;
+let modified = false;  // the objects differ from the file last saved or loaded
+let running = false;   // KYVO's screen is open
+let alive = false;     // KYVO runs (from the folder's opening to its end)
+let opened = false;    // the folder is open here
+let moved = false;     // another tab has taken KYVO over
+// Leaving the page asks first while that would lose something.
 window.addEventListener('beforeunload', (e) => {
-  if (modified) e.preventDefault(), (e.returnValue = '');
+  if (modified || Files.copying() || Folder.pending()) e.preventDefault(), (e.returnValue = '');
 });
 
-function showFailure(text) {
+// The box over the screen while KYVO does not run; as a bar, it leaves the screen in view.
+function showEnded(text, fail, button = '', bar = false) {
   $('endedText').textContent = text;
-  $('endedText').className = 'fail';
+  $('endedText').className = fail ? 'fail' : '';
+  $('ended').classList.toggle('bar', bar);
   $('ended').hidden = false;
-  $('again').hidden = true;
+  $('again').hidden = !button;
+  $('again').textContent = button;
+}
+const clicked = () => new Promise((resolve) => {
+  $('again').onclick = () => {
+    $('again').onclick = null;
+    resolve();
+  };
+});
+function showMoved(unsaved) {
+  showEnded('KYVO is open in another tab now; it stopped here' +
+            (unsaved ? ', and what it had not saved is on the screen here only.' : '.'),
+            false, 'Take KYVO back', true);
+}
+
+const tabHooks = {
+  title: () => document.title,
+  // Another tab takes KYVO: the flush under way ends, nothing more is stored, KYVO stops.
+  async stop() {
+    if (moved) return;
+    moved = true;
+    await Folder.close();
+    Files.away();
+    if (alive) {  // its end says so
+      Module.kyvo.stop = true;
+      if (Module.kyvo.wake) Module.kyvo.wake();
+    } else {
+      showMoved(false);
+    }
+  },
+  lost() { tabHooks.stop(); },
+};
+
+function offer(o) {
+  if (!o) return ($('ended').hidden = true);
+  const which = o.title && o.title != 'KYVO' ? ` (${o.title})` : '';
+  showEnded(`KYVO is open in another tab of this browser${which}. One tab at a time keeps its ` +
+            'folder, so that neither loses what the other saves. Using it here stops it there: ' +
+            'its saved files stay, what it has not saved stays on its screen.', false,
+            'Use KYVO here');
+  clicked().then(() => {
+    showEnded('Waiting for the other tab to stop KYVO...', false);
+    o.take();
+  });
 }
 
 var Module = {
   canvas,
   print: (t) => console.log(t),
   printErr: (t) => console.warn(t),
-  onAbort: (what) => showFailure('KYVO stopped: ' + what),
+  onAbort: (what) => showEnded('KYVO stopped: ' + what, true),
   kyvo: {
     ctx: canvas.getContext('2d', { alpha: false }),
     wake: null,   // ends the program's wait for input
     idle: false,  // the program waits for input, its screen shown whole
     frames: 0,    // frames drawn
     waits: 0,     // the program's waits
+    stop: false,  // the program is to end at its next wait
     async openFolder(dir) {
-      folder = dir;
-      try { FS.mkdir(dir); } catch (e) { /* there already */ }
-      FS.mount(FS.filesystems.IDBFS, {}, dir);
-      await syncFolder(true);
-      watchWrites();
-      listFiles();
+      if (!(await Tabs.hold(tabHooks, offer)))
+        Page.say("This browser cannot keep a second tab from using KYVO's folder: use KYVO in one " +
+                 'tab at a time.', true);
+      try {
+        await Folder.open(dir);
+      } catch (e) {
+        Page.say('The browser gives KYVO no storage: what you save is lost when you leave the page (' +
+                 e.message + ').', true);
+      }
+      opened = alive = true;
+      Files.opened();
     },
-    filesChanged: () => changed,
-    saveFiles: saveFolder,
+    filesChanged: () => Folder.changed(),
+    async saveFiles() { await Files.flush(); },
+    // The program's fsync: 0 kept, 1 refused for want of room, 2 refused, 3 no such file.
+    async flush(fd) {
+      const stream = FS.getStream(fd);
+      if (!stream) return 3;
+      if (!Folder.holds(stream.path)) return 0;
+      const r = await Files.flush();
+      if (!r && Page.about() == 'storage') Page.say('');  // kept again: the refusal is old news
+      return r ? (r.full ? 1 : 2) : 0;
+    },
     exportAsked: false,
     exported,
     video(open) {
@@ -249,21 +246,27 @@ var Module = {
     },
     clearConsole() { $('console').textContent = ''; },
     documentChanged(title, mod) {
-      modified = mod;  // leaving the page then asks first
+      modified = mod;
       document.title = title;
     },
-    ended(code) {
-      modified = running = false;
+    // Resolves when the user asks for KYVO again, which takes it back from another tab.
+    async ended(code) {
+      const unsaved = modified;
+      modified = running = alive = false;
       document.title = 'KYVO';
-      const p = $('endedText');
-      p.textContent = 'KYVO has ended' + (code ? ' (exit code ' + code + ').' : '.');
-      p.className = code ? 'fail' : '';
-      $('ended').hidden = false;
-      $('again').hidden = false;
+      if (moved) showMoved(unsaved);
+      else showEnded('KYVO has ended' + (code ? ` (exit code ${code}).` : '.'), code != 0, 'Start KYVO again');
       $('again').focus();
-      return new Promise((resolve) => {
-        $('again').onclick = () => { $('again').onclick = null; resolve(); };
-      });
+      await clicked();
+      if (moved) {  // the folder as the other tab left it
+        showEnded('Waiting for the other tab to stop KYVO...', false);
+        await Tabs.take();
+        await Folder.reopen();
+        moved = false;
+        Files.list();
+      }
+      $('ended').hidden = true;
+      alive = true;
     },
     failed(what) { Module.kyvo.consoleLine('KYVO stopped: ' + what); },
   },

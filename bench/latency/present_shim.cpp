@@ -52,7 +52,9 @@ int Scale() {
 }
 
 void Taken(const SDL_Event& e) {
-  if (watching) return;
+  // A motion waits for the answer to what came before; a press starts anew (a click that
+  // changed nothing near the pointer is never answered).
+  if (watching && e.type != SDL_MOUSEBUTTONDOWN) return;
   int x, y;
   Uint32 id;
   if (e.type == SDL_MOUSEBUTTONDOWN) {

@@ -2,8 +2,11 @@
 // driver, keyboard, clock, text console). Implementations: the SDL window, the headless
 // script machine and the browser page. Nothing above this interface knows which one runs.
 #pragma once
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace kyvo {
@@ -11,7 +14,8 @@ namespace kyvo {
 constexpr int ScreenW = 640;
 constexpr int ScreenH = 480;
 
-// Thrown by a machine whose input has run out (the script machine); unwinds the program.
+// Thrown by a machine whose input has run out (the script machine, or the page once another tab
+// has taken its folder over); unwinds the program.
 struct InputEnded {};
 
 // The mouse driver's own model, in driver units (the INT 33h driver of the original).
@@ -33,6 +37,23 @@ struct MouseDriver {
   // The screen pixel that MoveToPixel would have been given for the current position.
   int PixelX() const;
   int PixelY() const;
+};
+
+// The straight line a hand's path takes from one screen pixel to another, one pixel a step: as
+// many steps as the longer of the two distances, each coordinate rounded half away from zero.
+// kyvo-play's drag moves along it, and so does the mouse of a real hand between two reported
+// positions while a button is held.
+struct PixelLine {
+  int64_t x0, y0, x1, y1;
+  int64_t Steps() const { return std::max(std::abs(x1 - x0), std::abs(y1 - y0)); }
+  int64_t X(int64_t i) const { return Along(x0, x1, i); }
+  int64_t Y(int64_t i) const { return Along(y0, y1, i); }
+
+ private:
+  int64_t Along(int64_t a, int64_t b, int64_t i) const {
+    return a + std::llround(static_cast<double>(b - a) * static_cast<double>(i) /
+                            static_cast<double>(Steps()));
+  }
 };
 
 class Machine {

@@ -32,17 +32,19 @@ bool MatchPattern(const std::string& pattern, const std::string& name) {
   return Match(pattern == "*.*" ? "*" : pattern.c_str(), name.c_str());
 }
 
+[[gnu::weak]] std::string TopDir() { return "/"; }
+
 IoResult<DirListing> ListDirectory(const std::string& dir,
                                    const std::vector<std::string>& patterns) {
   DIR* d = opendir(dir.c_str());
   if (!d) return IoError{"chdir", dir, errno};
   DirListing list;
   std::vector<std::string> files;
-  const bool root = dir == "/";
+  const bool top = (dir.ends_with('/') ? dir : dir + '/') == TopDir();
   while (dirent* e = readdir(d)) {
     std::string name = e->d_name;
     if (name == "..") {
-      if (!root) list.dirs.push_back(name);
+      if (!top) list.dirs.push_back(name);
       continue;
     }
     if (name[0] == '.') continue;
@@ -125,7 +127,7 @@ std::vector<Drive> FindDrives() {
     if (path.back() != '/') path += '/';
     drives.push_back({path, name + " " + DriveKind(static_cast<long>(fs.f_type), Removable(path))});
   };
-  add("/", "/");
+  if (TopDir() == "/") add("/", "/");
   std::string home = Dos::GetEnv("HOME");
   struct stat st;
   if (!home.empty() && home != "/" && stat(home.c_str(), &st) == 0 && S_ISDIR(st.st_mode))

@@ -88,6 +88,34 @@ export function firstDifference(a, b, masks = []) {
   return null;
 }
 
+// The program's 8 x 8 font, from the native build: 256 glyphs of 8 rows, a bit a pixel.
+export const loadFont = (native) => fs.readFileSync(path.join(native, 'generated/font8x8.cpp.psf'))
+  .subarray(4, 4 + 2048);
+
+// The n characters drawn in colour [r, g, b] whose cells start at (x, y) of a screen's RGBA;
+// '?' for a cell that matches no glyph (the blank reads as a space).
+export function readText(font, rgba, x, y, n, [r, g, b]) {
+  let s = '';
+  for (let i = 0; i < n; i++) {
+    const rows = [];
+    for (let row = 0; row < 8; row++) {
+      let bits = 0;
+      for (let col = 0; col < 8; col++) {
+        const at = 4 * ((y + row) * W + x + 8 * i + col);
+        if (rgba[at] == r && rgba[at + 1] == g && rgba[at + 2] == b) bits |= 0x80 >> col;
+      }
+      rows.push(bits);
+    }
+    let found = '?';
+    for (let j = 0; j < 256 && found == '?'; j++) {
+      const c = (j + 32) % 256;
+      if (rows.every((bits, row) => font[8 * c + row] == bits)) found = String.fromCharCode(c);
+    }
+    s += found;
+  }
+  return s;
+}
+
 // Runs a kyvo-play script in dir; gives the dumps it wrote, by name.
 export function play(kyvoPlay, dir, script, args = []) {
   fs.writeFileSync(path.join(dir, 'steps.play'), script);

@@ -5,10 +5,12 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { execFileSync } from 'node:child_process';
 import { fileURLToPath } from 'node:url';
-import { canvasPixels, dumpPixels, expect, firstDifference, launch, play, readObjects, serve,
-         showsIndex, tempDir } from './lib.mjs';
+import { canvasPixels, dumpPixels, expect, firstDifference, launch, loadFont, play, readObjects,
+         readText, serve, showsIndex, tempDir } from './lib.mjs';
 import { pixiAnimations } from './pixi.mjs';
 import { act, playScript, settle } from './steps.mjs';
+import { jumpTests } from './jumps.mjs';
+import edges from './edges.mjs';
 
 const top = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 const site = path.resolve(process.argv[2] || path.join(top, 'build-web/site'));
@@ -30,6 +32,8 @@ async function test(name, body) {
 
 // The status bar's memory figure is the machine's own (kyvo-play's is fixed).
 const MemoryFigure = [534, 0, 599, 15];
+// The file selector's colours of drives and folders, and of files, in the built-in palette.
+const Yellow = [255, 255, 0], White = [255, 255, 255];
 
 // The canvas shows the dump NAME of dir (masked rectangles aside), or the first difference.
 async function shows(page, dir, name, masks = [], limitMs = 3000) {
@@ -152,6 +156,9 @@ try {
   await test("PixiJS 8 plays the tags of kyvo-convert's frame list as the objects' pixels",
              () => pixiAnimations(browser, kyvoConvert, work));
 
+  await jumpTests({ test, expect, browser, url: server.url, kyvoPlay, top,
+                   dir: path.join(work, 'jumps'), masks: [MemoryFigure] });
+
   const page = await browser.newPage();
   page.on('dialog', (d) => d.accept());
   await page.setViewport({ width: 1000, height: 760 });
@@ -234,13 +241,23 @@ try {
     fs.copyFileSync(fixture, path.join(sel, 'WALKER.KYV'));
     fs.copyFileSync(fixture, path.join(sel, stored));
     fs.copyFileSync(path.join(nat, 'SPRITE.KYV'), path.join(sel, 'SPRITE.KYV'));  // saved before
-    // The folder's path is the machine's own: left out of the comparison. The drives are on a
-    // local disk in the page as in the native run.
-    const steps = ['click 320 150', 'key l', 'check selector 205,120,395,135',
-                   'click 240 183', 'check loaded'];  // WALKER.KYV
-    play(kyvoPlay, sel, playScript([driver, ...firstStart, ...steps]), ['--env', `HOME=${sel}`]);
+    // The folder's path is the machine's own: left out of the comparison. The page's list
+    // holds the folder alone (no "/" drive, no ".." above it), on a local disk as in the native
+    // run, whose list begins with "/ (hard)", "~ (hard)" and "..": the rows are read instead.
+    const opening = ['click 320 150', 'key l', 'move 300 250'];
+    play(kyvoPlay, sel, playScript([driver, ...firstStart, ...opening, 'check selector',
+                                    'click 240 183', 'move 240 190', 'check loaded']),  // WALKER.KYV
+         ['--env', `HOME=${sel}`]);
     await act(page, 'move 200 150');
-    await run(page, sel, steps, []);
+    await run(page, sel, [...opening, 'check selector 205,120,395,135 207,139,393,198'], []);
+    const screen = await canvasPixels(page), font = loadFont(native);
+    const rows = [['~ (hard)', Yellow], ['SPRITE.KYV', White], ['WALKER.KYV', White],
+                  [stored, White], ['', White], ['', Yellow]];
+    rows.forEach(([want, ink], i) => {
+      const got = readText(font, screen, 210, 140 + 10 * i, 22, ink).trimEnd();
+      expect(got == want, `row ${i + 1} of the list reads "${got}", not "${want}"`);
+    });
+    await run(page, sel, ['click 240 163', 'move 240 190', 'check loaded'], []);
     expect(await page.title() == 'KYVO - WALKER.KYV', `the title is "${await page.title()}"`);
   });
 
@@ -258,12 +275,17 @@ try {
   });
 
   // A start palette the user put in the folder; one cut short ends KYVO with its message.
+  // The file replaces the one of its name: the page asks first.
   const pick = async (name, bytes) => {
     const file = path.join(work, name);
     fs.writeFileSync(file, bytes);
+    await page.$eval('#notice', (n) => (n.textContent = ''));
     await (await page.$('#picker')).uploadFile(file);
-    await page.waitForFunction((n) => [...document.querySelectorAll('#files a')].some((a) => a.download == n),
-                               { timeout: 5000 }, name);
+    const added = () => page.waitForFunction(() => /added/.test(document.getElementById('notice').textContent) ||
+                                                   document.getElementById('ask').open, { timeout: 5000 });
+    await added();
+    if (await page.$eval('#ask', (d) => d.open)) await page.click('#askButtons button[value=replace]');
+    await added();
   };
   await test('a broken DEFAULT.SVP ends KYVO with its message on the page', async () => {
     await pick('DEFAULT.SVP', Buffer.alloc(100));
@@ -359,6 +381,8 @@ try {
     });
   });
 
+  await edges({ test, expect, browser, server, work, kyvoPlay, native, run, shows, started, listed,
+               driver, firstStart });
 } finally {
   await browser.close();
   await server.close();

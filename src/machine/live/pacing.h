@@ -19,15 +19,19 @@ constexpr uint32_t MinPressMs = 30;
 enum class Poll { Mouse, Key, KeyWait };
 
 // Screen writes are taken at each poll: a frame is shown once the program has settled (two polls
-// in a row without a write, so never between hiding and redrawing the pointer), or when a change
-// has waited a whole frame; at most once a frame.
+// in a row without a write, so never between hiding and redrawing the pointer) with no input
+// left that it is catching up with, or when a change has waited a whole frame; at most once a
+// frame.
 struct FramePacing {
   bool unpresented = false;
   int quietPolls = 0;
   uint32_t pendingSince = 0, lastPresent = 0, frameMs = 16;
 
   void TakeWrites(Machine& m, uint32_t now);
-  bool Settled(uint32_t now) const { return quietPolls >= 2 || now - pendingSince >= frameMs; }
+  bool Overdue(uint32_t now) const { return now - pendingSince >= frameMs; }
+  bool Settled(uint32_t now, bool catchingUp) const {
+    return (quietPolls >= 2 && !catchingUp) || Overdue(now);
+  }
   uint32_t UntilFrame(uint32_t now) const {
     const uint32_t since = now - lastPresent;
     return since >= frameMs ? 0 : frameMs - since;

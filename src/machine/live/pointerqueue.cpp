@@ -1,5 +1,8 @@
 #include "machine/live/pointerqueue.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "machine/live/pacing.h"
 
 namespace kyvo {
@@ -13,6 +16,7 @@ constexpr size_t MaxQueued = 4096;
 
 bool PointerQueue::Queue(int x, int y, uint16_t buttons) {
   handX = x, handY = y;
+  caughtUp = false;
   lastButtons = buttons;
   if (motions.size() >= MaxQueued && motions.back().buttons == buttons)
     motions.back() = {x, y, buttons};
@@ -42,6 +46,7 @@ bool PointerQueue::LetGo() {
 void PointerQueue::Clear() {
   handX = handY = atX = atY = -1;
   motions.clear();
+  steps = 0;
   lastButtons = mouse.buttons = 0;
 }
 
@@ -57,6 +62,7 @@ void PointerQueue::Put(int x, int y) {
   for (const Motion& e : motions)
     if (e.buttons != buttons) changes.push_back({x, y, buttons = e.buttons});
   motions.swap(changes);
+  steps = 0;
 }
 
 // The next queued state lets go of a button that the program has not yet seen pressed long
@@ -68,29 +74,58 @@ bool PointerQueue::Held(uint32_t now, uint32_t* until) const {
   return now - pressSeenAt < MinPressMs;
 }
 
+// The painting loops paint the cell under each position they read: while a button is held, the
+// program reaches the next queued state through every pixel between, however far the hand
+// jumped, so that a stroke leaves no gaps. A loop that did not read the position it took (one
+// that waits for the release, or reads the buttons twice a pass) cannot see the pixels on the
+// way: it gets the next state at once.
+bool PointerQueue::Stepping() const {
+  if (motions.empty() || !mouse.buttons || atX < 0 || !(xRead || yRead)) return false;
+  if (steps > 0) return step + 1 < steps;
+  const Motion& e = motions.front();
+  return std::max(std::abs(e.x - atX), std::abs(e.y - atY)) > 1;
+}
+
+void PointerQueue::Take(int x, int y) {
+  if (x != atX || y != atY) mouse.MoveToPixel(atX = x, atY = y);
+}
+
 // A read takes the next queued state where a plain driver would give the latest: at the first
 // read in a new millisecond, but for a row read after a column (the program reads the two as a
 // pair). A read of the buttons takes it too once they have been read in the state taken last:
 // the program's painting loops read them once a pass, so every pass has a position of its own
-// and every reported position a pass, at the program's speed. A press or release is left a
-// millisecond to itself, so that the loop it starts sees it where it was.
+// and every reported position (and every pixel on the way) a pass, at the program's speed. A
+// press or release is left a millisecond to itself, so that the loop it starts sees it where it
+// was.
 bool PointerQueue::Read(Reading r, uint32_t now) {
   const bool next = r == Reading::Buttons ? now != takenAt || (buttonsRead && !clicked)
                     : r == Reading::Y     ? now != takenAt && !xRead
                                           : now != takenAt;
   bool took = false;
-  if (next && !motions.empty() && !Held(now)) {
+  if (next && Stepping()) {
+    const Motion& e = motions.front();
+    if (steps == 0) line = {atX, atY, e.x, e.y}, steps = line.Steps(), step = 0;
+    step++;
+    clicked = false;
+    Take(static_cast<int>(line.X(step)), static_cast<int>(line.Y(step)));
+    took = true;
+  } else if (next && !motions.empty() && !Held(now)) {
     const Motion e = motions.front();
     motions.pop_front();
+    steps = 0;
     if (e.buttons & ~mouse.buttons) pressSeen = false;
     clicked = e.buttons != mouse.buttons;
     mouse.buttons = e.buttons;
-    if (e.x != atX || e.y != atY) mouse.MoveToPixel(atX = e.x, atY = e.y);
-    takenAt = now;
-    xRead = buttonsRead = false;
+    Take(e.x, e.y);
     took = true;
   }
+  if (took) {
+    takenAt = now;
+    xRead = yRead = buttonsRead = false;
+  }
+  if (next) caughtUp = !took;
   if (r == Reading::X) xRead = true;
+  if (r == Reading::Y) yRead = true;
   if (r != Reading::Buttons) return took;
   buttonsRead = true;
   if (!pressSeen) {
@@ -104,7 +139,7 @@ bool PointerQueue::Read(Reading r, uint32_t now) {
 // millisecond after the last for a program reading the mouse.
 bool PointerQueue::NextAt(uint32_t now, bool readingMouse, uint32_t& at) const {
   uint32_t released = 0;
-  if (Held(now, &released)) {
+  if (!Stepping() && Held(now, &released)) {
     at = released;
     return pressSeen;
   }

@@ -1,7 +1,9 @@
 // The mouse of the machines that follow a real pointer (the window and the page): the hand's
 // moves and button changes, in screen pixels, are queued in the order they came, and the
 // program's reads take them one at a time, so a busy-polling loop sees every position the
-// mouse reported, however many arrive between two of its polls.
+// mouse reported, however many arrive between two of its polls. With a button held, the
+// positions between two reported ones come first, one pixel at a time along the line between
+// them, as a mouse driver whose position passes through every pixel on its way gives them.
 #pragma once
 #include <cstdint>
 #include <deque>
@@ -28,6 +30,9 @@ class PointerQueue {
   bool Read(Reading r, uint32_t now);  // true when the read took the next state
   // The moment a sleeping read should wake for the next state; false when there is none.
   bool NextAt(uint32_t now, bool readingMouse, uint32_t& at) const;
+  // A button is held and the program has not yet answered the hand: since its last read that
+  // could take a state and found none, it took one or the hand brought one.
+  bool Behind() const { return mouse.buttons && !caughtUp; }
 
  private:
   struct Motion {
@@ -36,6 +41,8 @@ class PointerQueue {
   };
   bool Queue(int x, int y, uint16_t buttons);
   bool Held(uint32_t now, uint32_t* until = nullptr) const;
+  bool Stepping() const;  // the next state taken is a pixel on the way to the next queued one
+  void Take(int x, int y);
 
   MouseDriver& mouse;
   std::deque<Motion> motions;
@@ -43,10 +50,15 @@ class PointerQueue {
   uint16_t lastButtons = 0;    // the buttons of the last state queued
   int atX = -1, atY = -1;      // the pixel of the state taken last: under the drawn pointer
   uint32_t takenAt = 0;
-  bool xRead = false, buttonsRead = false;  // since the state was taken
-  bool clicked = false;                     // the state taken last pressed or released a button
+  bool xRead = false, yRead = false, buttonsRead = false;  // since the state was taken
+  bool clicked = false;  // the state taken last pressed or released a button
+  bool caughtUp = true;  // the last read that could take a state found none, and none came since
   bool pressSeen = true;
   uint32_t pressSeenAt = 0;
+  // The line from the state taken before the first queued one to it, while on the way (steps
+  // > 0); `step` is the last step taken.
+  PixelLine line{};
+  int64_t step = 0, steps = 0;
 };
 
 }  // namespace kyvo

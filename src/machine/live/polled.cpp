@@ -57,8 +57,10 @@ void PolledMachine::WakeBy(uint32_t ticks) {
 }
 
 // Every input read comes here: the program's writes are shown once it has settled, at most once
-// a frame. After anything new the program's loop gets a few passes; then a poll that brings
-// nothing new, with the screen settled, sleeps until the next event or the next timed moment.
+// a frame, and not while it is still taking the hand's moves (a stroke's pixels on the way to
+// where the hand is), unless that has lasted a frame. After anything new the program's loop gets a
+// few passes; then a poll that brings nothing new, with the screen settled, sleeps until the next
+// event or the next timed moment.
 uint32_t PolledMachine::Service(Poll poll) {
   const bool waitingForKey = poll == Poll::KeyWait;
   const uint32_t now = Now();
@@ -69,7 +71,7 @@ uint32_t PolledMachine::Service(Poll poll) {
     news = false;
     freePolls = PassPolls;
   }
-  if (Pending()) PresentIfDue(now, waitingForKey || frame.Settled(now));
+  if (Pending()) PresentIfDue(now, waitingForKey || frame.Settled(now, pointer.Behind()));
   if (waitingForKey || (freePolls == 0 && frame.quietPolls >= 2)) {
     Sleep(poll == Poll::Mouse);
     return Now();
@@ -93,7 +95,7 @@ void PolledMachine::Sleep(bool readingMouse) {
   if (wakeSet && static_cast<int32_t>(Now() - wakeAt) >= 0) wakeSet = false;
   news = false;
   freePolls = PassPolls;
-  PresentIfDue(Now(), true);
+  PresentIfDue(Now(), !pointer.Behind() || frame.Overdue(Now()));
 }
 
 // A delay is a moment the program means to be seen: the screen is shown on the way.

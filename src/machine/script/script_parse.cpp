@@ -1,7 +1,6 @@
 // kyvo-play's script format: the steps of each line, and scripts held as their text and read a
 // line at a time as the steps are reached.
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -200,11 +199,6 @@ std::string NextLine(const std::string& text, size_t& at) {
   return line;
 }
 
-// A drag's moves go a pixel at a time along the line, the last one at its end.
-int64_t DragMoves(const ScriptStep& s) {
-  return std::max(std::abs(s.c - s.a), std::abs(s.d - s.b));
-}
-
 }  // namespace
 
 IoResult<std::optional<std::vector<std::string>>> ScriptSteps::Add(std::string text) {
@@ -229,12 +223,13 @@ const ScriptStep* ScriptSteps::Peek() {
     if (next < ahead.size()) {
       const ScriptStep& s = ahead[next];
       if (s.kind != ScriptStep::Drag) return &s;
-      const int64_t n = DragMoves(s), i = dragDone + 1;
-      if (i <= n) {
+      // A drag's moves go a pixel at a time along the line, the last one at its end.
+      const PixelLine line{s.a, s.b, s.c, s.d};
+      if (const int64_t i = dragDone + 1; i <= line.Steps()) {
         move = s;
         move.kind = ScriptStep::Move;
-        move.a = s.a + std::llround(static_cast<double>(s.c - s.a) * i / n);
-        move.b = s.b + std::llround(static_cast<double>(s.d - s.b) * i / n);
+        move.a = line.X(i);
+        move.b = line.Y(i);
         return &move;
       }
       next++;

@@ -26,12 +26,13 @@ namespace {
 // Waits until the next input event (when byInput), or ms milliseconds (ms < 0: no limit);
 // idle tells the page that the screen shown is the program's whole answer to its input.
 // A wait of 0 only lets the page run its events and draw: a message, not a timer, which the
-// browser would hold back for 4 ms once timers nest.
-EM_ASYNC_JS(void, PageWait, (int ms, int byInput, int idle), {
+// browser would hold back for 4 ms once timers nest. 1 when the page has stopped the program
+// (another tab took the folder over).
+EM_ASYNC_JS(int, PageWait, (int ms, int byInput, int idle), {
   const k = Module.kyvo;
   k.idle = !!idle;
   k.waits++;
-  await new Promise((resolve) => {
+  if (!k.stop) await new Promise((resolve) => {
     let timer = 0;
     const done = () => {
       clearTimeout(timer);
@@ -48,6 +49,9 @@ EM_ASYNC_JS(void, PageWait, (int ms, int byInput, int idle), {
       timer = setTimeout(done, ms);
     }
   });
+  const stop = k.stop;
+  k.stop = false;
+  return stop ? 1 : 0;
 });
 
 EM_JS(void, PageWake, (), {
@@ -150,7 +154,7 @@ struct WebMachine::Impl {
   }
   bool Key(const EmscriptenKeyboardEvent& e);
   void Wait(int ms, bool byInput, bool idle = false) {
-    PageWait(ms, byInput, idle);
+    if (PageWait(ms, byInput, idle)) throw InputEnded{};
     lastYield = Now();
   }
   void PageRequests(uint32_t now);
