@@ -177,6 +177,17 @@ check "each pixel a nearest entry, numbered as first used" 'py check-own many.ky
 check "--colors 16" 'run 0 "$kc" import many.png -o m16.kyv --grid 16x16 --own-palette --colors 16 --palette-out m16.svp && grep -Eq "reduced to 1[0-6]:" err && py check-own m16.kyv many.png m16.svp 16x16 0 reduced'
 check "--dither: other pixels, the same every time" 'run 0 "$kc" import many.png -o d16.kyv --grid 16x16 --own-palette --colors 16 --dither --palette-out d16.svp && ! cmp -s d16.kyv m16.kyv && "$kc" import many.png -o d16b.kyv --grid 16x16 --own-palette --colors 16 --dither --palette-out d16b.svp 2>/dev/null && cmp d16.kyv d16b.kyv && cmp d16.svp d16b.svp'
 check "--dither when matching" 'run 0 "$kc" import many.png -o dm.kyv --grid 16x16 --palette c16.svp --dither && run 0 "$kc" import many.png -o m.kyv --grid 16x16 --palette c16.svp && ! cmp -s dm.kyv m.kyv'
+# The clear index is for clear pixels only: opaque ones nearest to its entry (black, in the
+# built-in palette, also at 8) take the nearest other entry, dithered too.
+py make-rgba-png black.png 2 2 0,0,0,255 0,0,0,0 200,30,30,255 3,3,3,255
+while IFS='|' read -r options want; do
+  check "opaque black, $options: $want" 'run 0 "$kc" import black.png -o black.kyv --grid 2x2 $options && [ "$(od -An -tu1 -j4 -N4 black.kyv | xargs)" = "$want" ]'
+done <<'EOF'
+--transparent 0|8 0 57 8
+--transparent 0 --dither|8 0 57 193
+--transparent 5|0 5 57 0
+--transparent 8|0 8 57 0
+EOF
 check "--colors needs --own-palette" 'run 2 "$kc" import many.png -o x.kyv --grid 16x16 --colors 16'
 check "--own-palette and --palette" 'run 2 "$kc" import many.png -o x.kyv --grid 16x16 --own-palette --palette c16.svp'
 check "a true-colour BMP as a palette" 'run 0 "$kc" palette true.bmp true.gpl && [ ! -s err ] && [ "$(grep -c "^ *[0-9]" true.gpl)" -eq 256 ] && run 0 "$kc" import true.bmp -o t.kyv --grid 16x16 --palette true.gpl && [ ! -s err ]'

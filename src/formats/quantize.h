@@ -3,10 +3,13 @@
 // Colours are 8-bit samples >> 2, compared as FinnFarge compares them: by the sum of the
 // differences of the three 6-bit levels.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "formats/bmp.h"
+#include "formats/picture.h"
 #include "gfx/types.h"
 
 namespace kyvo {
@@ -25,9 +28,34 @@ ColourError MeasureError(const std::vector<Rgba8>& px, const std::vector<uint8_t
 
 // Floyd-Steinberg: each pixel the nearest entry (FinnFarge) to its colour plus the error
 // carried from the pixels before it, 7/16 to the right and 3/16, 5/16 and 1/16 to the row
-// below; left to right on every row.
+// below; left to right on every row. An opaque pixel never takes the clear entry.
 std::vector<uint8_t> DitherToPalette(const std::vector<Rgba8>& px, int64_t width,
                                      const VGAPaletteType& pal, int clear);
+
+// The errors that dithering carries to the next pixels, in sixteenths of a level: for the row
+// being matched and the one below it, a slot either side.
+struct Carries {
+  explicit Carries(int64_t width) : here(static_cast<size_t>(width) + 2), below(here) {}
+  std::vector<std::array<int, 3>> here, below;
+};
+
+// Rows of a picture matched to pal as they come, the top row first: clear pixels get clear,
+// the others the nearest entry but clear (FinnFarge), or dithered as DitherToPalette does.
+// How far the opaque pixels moved is summed in error.
+class PaletteMatch {
+ public:
+  PaletteMatch(const VGAPaletteType& pal, int64_t width, int clear, bool dither);
+  void Row(const Rgba8* px, uint8_t* out);
+  ColourError error;
+
+ private:
+  const VGAPaletteType& pal;
+  int clear;
+  bool dither;
+  NearestColour nearest;
+  Carries carry;
+  std::vector<int> got;
+};
 
 struct OwnColours {
   VGAPaletteType pal{};        // entries that no pixel uses are black
@@ -44,5 +72,23 @@ struct OwnColours {
 // them, the clear entry (black) at index clear, when a pixel is clear.
 OwnColours OwnPalette(const std::vector<Rgba8>& px, int64_t width, int maxColours, int clear,
                       bool dither);
+
+// OwnPalette of the pixels of several pictures, which need not be held: every row of every
+// picture is counted, then the entries chosen, then the same rows are mapped in the same order,
+// each picture's after its Start. Entries are numbered as the mapped pixels first use them.
+class OwnPaletteMaker {
+ public:
+  OwnPaletteMaker(int maxColours, int clear, bool dither);
+  ~OwnPaletteMaker();
+  void Count(const Rgba8* px, size_t n);
+  void Choose();
+  void Start(int64_t width);
+  void Map(const Rgba8* px, uint8_t* out);  // a row of the width given to Start
+  OwnColours Result() const;                // all but the index
+
+ private:
+  struct Work;
+  std::unique_ptr<Work> w;
+};
 
 }  // namespace kyvo

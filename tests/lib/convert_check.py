@@ -13,6 +13,8 @@ kyvo-convert, so a check compares kyvo-convert's output with another reader's vi
   make-big-png OUT W H         a PNG whose header claims W x H
   make-png-bomb OUT W H        an RGBA PNG of W x H, every sample 0: a little zlib data for much
   make-rle-bmp OUT W H         an RLE8 BMP of W x H whose data is only its end code
+  make-rgba-png OUT W H R,G,B,A...
+                               an RGBA PNG of those pixels, row by row
   max-rss CMD...               runs CMD; prints its exit code and peak memory in KiB
   check-sheet PNG KYV SVP JSON BACKGROUND [TRANSPARENT]
   check-gpl GPL SVP            the small GPL reader: 256 colours, each the SVP's widened
@@ -105,15 +107,18 @@ def samples(path):
 
 
 @functools.lru_cache(maxsize=None)
-def nearest(pal, r, g, b):
-    """The editor's nearest-colour search on 6-bit levels: least sum of differences, lowest index."""
-    return min(range(256), key=lambda j: (abs(pal[j][0] - r) + abs(pal[j][1] - g) + abs(pal[j][2] - b), j))
+def nearest(pal, r, g, b, clear):
+    """The editor's nearest-colour search on 6-bit levels: least sum of differences, lowest index;
+    the clear index left out, as import matches an opaque pixel."""
+    return min((j for j in range(256) if j != clear),
+               key=lambda j: (abs(pal[j][0] - r) + abs(pal[j][1] - g) + abs(pal[j][2] - b), j))
 
 
 def check_import(kyv, picture, gpl, gw, gh, margin, spacing, first, clear):
     """Each object's pixels against ImageMagick's reading of the picture: an indexed picture's
     colours through its own palette (gpl: --palette-out), others by the nearest-colour search in
-    the palette used (gpl again), alpha below 128 giving the clear index."""
+    the palette used (gpl again) among the entries but the clear one, which alpha below 128
+    gives."""
     objs, pal = read_kyv(kyv), tuple(tuple(v >> 2 for v in c) for c in read_gpl(gpl))
     indexed = picture_is_indexed(picture)
     w, h, px = samples(picture)
@@ -130,7 +135,7 @@ def check_import(kyv, picture, gpl, gw, gh, margin, spacing, first, clear):
                 if indexed:
                     ok = pal[i] == (r >> 2, g >> 2, b >> 2)
                 else:
-                    ok = i == (clear if al < 128 else nearest(pal, r >> 2, g >> 2, b >> 2))
+                    ok = i == (clear if al < 128 else nearest(pal, r >> 2, g >> 2, b >> 2, clear))
                 if not ok:
                     fail(f"{picture}: object {k + 1} pixel {x},{y}: index {i} for {(r, g, b, al)}")
 
@@ -254,6 +259,13 @@ def main(a):
         ihdr = struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)
         open(a[1], "wb").write(b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", ihdr) +
                                png_chunk(b"IDAT", b"".join(out)) + png_chunk(b"IEND", b""))
+    elif cmd == "make-rgba-png":
+        w, h = int(a[2]), int(a[3])
+        px = [bytes(int(v) for v in p.split(",")) for p in a[4:]]
+        raw = b"".join(b"\0" + b"".join(px[y * w:(y + 1) * w]) for y in range(h))
+        ihdr = struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)
+        open(a[1], "wb").write(b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", ihdr) +
+                               png_chunk(b"IDAT", zlib.compress(raw)) + png_chunk(b"IEND", b""))
     elif cmd == "make-rle-bmp":
         w, h = int(a[2]), int(a[3])
         info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 8, 1, 2, 2835, 2835, 256, 0)
