@@ -314,7 +314,8 @@ void PixelSink::Whole(std::vector<uint8_t>&& index, int64_t width) {
 
 void PixelSink::Whole(std::vector<Rgba8>&& rgba, int64_t width) {
   const size_t w = static_cast<size_t>(width);
-  for (size_t y = 0; y * w < rgba.size(); y++) Samples(static_cast<int64_t>(y), rgba.data() + y * w);
+  for (size_t y = 0; y * w < rgba.size(); y++)
+    Samples(static_cast<int64_t>(y), rgba.data() + y * w);
 }
 
 int64_t KeepPixels::Begin(int64_t width, int64_t height) {

@@ -91,6 +91,8 @@ IoResult<Picture> ReadPicture(const std::string& path, bool pixels) {
   return Kept(Read(path, pixels ? &keep : nullptr), keep);
 }
 
-IoResult<Picture> ReadPicture(const std::string& path, PixelSink& sink) { return Read(path, &sink); }
+IoResult<Picture> ReadPicture(const std::string& path, PixelSink& sink) {
+  return Read(path, &sink);
+}
 
 }  // namespace kyvo

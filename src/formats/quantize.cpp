@@ -165,17 +165,22 @@ ColourError MeasureError(const std::vector<Rgba8>& px, const std::vector<uint8_t
 }
 
 PaletteMatch::PaletteMatch(const VGAPaletteType& palette, int64_t width, int clear, bool dither)
-    : pal(palette), clear(clear), dither(dither), nearest(palette, clear), carry(width),
+    : pal(palette),
+      clear(clear),
+      dither(dither),
+      nearest(palette, clear),
+      carry(width),
       got(static_cast<size_t>(width)) {}
 
 void PaletteMatch::Row(const Rgba8* px, uint8_t* out) {
   // NearestColour takes 8-bit samples.
-  MatchRow(px, got.size(), clear, dither, pal.data(),
-           [&](uint8_t r, uint8_t g, uint8_t b) {
-             return nearest(static_cast<uint8_t>(r << 2), static_cast<uint8_t>(g << 2),
-                            static_cast<uint8_t>(b << 2));
-           },
-           carry, got.data());
+  MatchRow(
+      px, got.size(), clear, dither, pal.data(),
+      [&](uint8_t r, uint8_t g, uint8_t b) {
+        return nearest(static_cast<uint8_t>(r << 2), static_cast<uint8_t>(g << 2),
+                       static_cast<uint8_t>(b << 2));
+      },
+      carry, got.data());
   for (size_t x = 0; x < got.size(); x++) {
     out[x] = static_cast<uint8_t>(got[x] < 0 ? clear : got[x]);
     if (got[x] >= 0) Measure(error, px[x], pal[out[x]]);
