@@ -16,6 +16,7 @@ kyvo-convert, so a check compares kyvo-convert's output with another reader's vi
   make-rgba-png OUT W H R,G,B,A...
                                an RGBA PNG of those pixels, row by row
   max-rss CMD...               runs CMD; prints its exit code and peak memory in KiB
+  cpu-seconds CMD...           runs CMD; prints its exit code and the processor time it took
   check-sheet PNG KYV SVP JSON BACKGROUND [TRANSPARENT]
   check-gpl GPL SVP            the small GPL reader: 256 colours, each the SVP's widened
   check-import KYV PICTURE GPL WxH MARGIN SPACING FIRST [TRANSPARENT]
@@ -24,8 +25,9 @@ kyvo-convert, so a check compares kyvo-convert's output with another reader's vi
   check-tiled RENDER KYV SVP COLUMNS GID...
   check-gif GIF KYV SVP FIRST COUNT SCALE DELAY [TRANSPARENT]
                                ImageMagick's frames: each an object, centred, delay in 1/100 s
-  check-own KYV PICTURE SVP WxH TRANSPARENT [reduced]
-                               each pixel in its own colour (or a nearest), numbered as first used
+  check-own KYV PICTURE[+PICTURE...] SVP WxH TRANSPARENT [reduced]
+                               each pixel in its own colour (or a nearest), numbered as first used;
+                               pictures of one width, the objects of each in turn
 """
 import functools
 import glob
@@ -169,15 +171,18 @@ def check_gif(gif, objs, pal, first, count, scale, delay, clear):
                     fail(f"{gif} frame {k} pixel {px},{py}: {got} for index {i}")
 
 
-def check_own(objs, picture, pal, gw, gh, clear, reduced):
-    """Objects cut from the whole picture with its own palette: every opaque pixel's entry is
-    its colour (>> 2), or when reduced one of the nearest entries in use; clear pixels have the
-    clear index; and the entries are numbered as the picture's pixels, row by row, first use
-    them, past the clear index if a pixel is clear."""
-    w, h, px = samples(picture)
+def check_own(objs, pictures, pal, gw, gh, clear, reduced):
+    """Objects cut from the whole pictures (one under the other, of one width) with their own
+    palette: every opaque pixel's entry is its colour (>> 2), or when reduced one of the nearest
+    entries in use; clear pixels have the clear index; and the entries are numbered as the
+    pictures' pixels, row by row, first use them, past the clear index if a pixel is clear."""
+    w, h, px = 0, 0, []
+    for picture in pictures.split("+"):
+        w, ph, rows = samples(picture)
+        h, px = h + ph, px + rows
     columns = w // gw
     if len(objs) != columns * (h // gh):
-        fail(f"{len(objs)} objects do not cover {picture}")
+        fail(f"{len(objs)} objects do not cover {pictures}")
     at = [[objs[(y // gh) * columns + x // gw][2][(y % gh) * gw + x % gw] for x in range(w)] for y in range(h)]
     clear_used = any(rgba(px[y][x])[3] < 128 for y in range(h) for x in range(w))
     used = sorted({at[y][x] for y in range(h) for x in range(w) if rgba(px[y][x])[3] >= 128})
@@ -277,6 +282,11 @@ def main(a):
         import resource
         rc = subprocess.run(a[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
         print(rc, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
+    elif cmd == "cpu-seconds":
+        import resource
+        rc = subprocess.run(a[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
+        u = resource.getrusage(resource.RUSAGE_CHILDREN)
+        print(rc, "%.3f" % (u.ru_utime + u.ru_stime))
     elif cmd == "check-sheet":
         png, objs, pal = a[1], read_kyv(a[2]), read_svp(a[3])
         meta = json.load(open(a[4]))
