@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # kyvo-convert import of a multiatlas whose 256 textures alternate between two pictures, a
-# 16384 x 16384 RGBA PNG (about 1 MB of zlib data) and a small one, one frame each; then the
-# same list with --own-palette. Prints the wall-clock time and the peak resident memory.
+# 16384 x 16384 RGBA PNG (about 1 MB of zlib data) and a small one, one frame each: with the big
+# picture's frames at its top, then at its bottom (so that all its rows are read), then the
+# latter with --own-palette. Prints the wall-clock time and the peak resident memory.
 # Usage: bench/convert-atlas.sh BUILD_DIR
 set -euo pipefail
 kc=$(cd "${1:?usage: bench/convert-atlas.sh BUILD_DIR}" && pwd)/kyvo-convert
@@ -15,17 +16,19 @@ py make-png-bomb big.png 16384 16384
 convert -size 64x64 xc:red PNG32:small.png
 python3 - <<'PY'
 import json
-frame = {"frame": {"x": 0, "y": 0, "w": 16, "h": 16}, "rotated": False, "trimmed": False}
-textures = [{"image": "big.png" if i % 2 == 0 else "small.png",
-             "frames": [dict(frame, filename=f"f{i}")]} for i in range(256)]
-json.dump({"textures": textures}, open("switch.json", "w"))
+small = {"frame": {"x": 0, "y": 0, "w": 16, "h": 16}}
+for name, y in (("top", 0), ("bottom", 16384 - 16)):
+    big = {"frame": {"x": 0, "y": y, "w": 16, "h": 16}}
+    textures = [{"image": "big.png", "frames": [big]} if i % 2 == 0 else {"image": "small.png", "frames": [small]}
+                for i in range(256)]
+    json.dump({"textures": textures}, open(name + ".json", "w"))
 PY
 
-printf '%-48s %5s %9s %12s\n' "command" "exit" "seconds" "peak KiB"
-for extra in "" "--own-palette"; do
-  cmd="import --data switch.json -o out.kyv $extra"
+printf '%-56s %5s %9s %12s\n' "command" "exit" "seconds" "peak KiB"
+for cmd in "--data top.json" "--data bottom.json" "--data bottom.json --own-palette"; do
+  cmd="import $cmd -o out.kyv"
   t0=$(date +%s%N)
   read -r rc kib < <(py max-rss "$kc" $cmd)
   t1=$(date +%s%N)
-  printf '%-48s %5s %9.2f %12s\n' "$cmd" "$rc" "$(((t1 - t0) / 1000000))e-3" "$kib"
+  printf '%-56s %5s %9.2f %12s\n' "$cmd" "$rc" "$(((t1 - t0) / 1000000))e-3" "$kib"
 done
