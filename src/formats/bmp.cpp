@@ -250,6 +250,7 @@ IoResult<BmpPicture> Read(const ByteSource& src, int32_t maxW, int32_t maxH, Pix
 
   const size_t total = static_cast<size_t>(w * rows);
   const int64_t wanted = std::clamp<int64_t>(sink->Begin(w, rows), 0, rows);
+  if (wanted == 0) return pic;
   if (rle) {
     std::vector<uint8_t> px;
     RleBytes in(src, data);

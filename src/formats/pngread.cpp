@@ -121,6 +121,7 @@ bool FileCanHold(int64_t fileSize, int64_t w, int64_t h, int bits) {
 template <class T>
 bool ReadPixels(png_structp png, bool interlaced, size_t w, png_uint_32 h, size_t wanted,
                 PixelSink& sink) {
+  if (wanted == 0) return true;
   if (interlaced) {
     std::vector<T> px(w * h);
     std::vector<png_bytep> rows(h);
