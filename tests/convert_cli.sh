@@ -282,14 +282,15 @@ check "info reads a picture's header only" 'rss "$kc" info claim.png rle.bmp && 
 check "a PNG that its file cannot hold is refused before room is made for it" 'bad 1 "claim.png: a file of 69 bytes cannot hold a picture of 16384 x 16384" "$kc" import claim.png -o x.kyv --grid 2x2'
 check "one cell of a picture of 268 million pixels, in little more than their memory" 'rss "$kc" import rle.bmp -o rle.kyv --grid 2x2 --count 1 && [ "$kib" -lt 600000 ] || { echo "import took $kib KiB"; false; }'
 # An RGBA picture of 8192 x 8192 (all 0, a little zlib data): its rows become indices as they
-# are read, about a byte a pixel, and no further than the frames taken need; with
-# --own-palette too, which reads it twice (its colours, then their indices).
+# are read, about a byte a pixel (64 MB, less than 200 MB under a sanitizer; the samples alone
+# took 256 MB), and no further than the frames taken need; with --own-palette too, which reads
+# it twice (its colours, then their indices).
 py make-png-bomb bomb.png 8192 8192
 while IFS='|' read -r options most; do
   check "the RGBA picture, $options, in $most KiB" 'rss "$kc" import bomb.png -o bomb.kyv $options && [ "$kib" -lt "$most" ] || { echo "import took $kib KiB"; false; }'
 done <<'EOF'
---grid 64x64 --first 16256|120000
---grid 64x64 --first 16256 --own-palette|120000
+--grid 64x64 --first 16256|200000
+--grid 64x64 --first 16256 --own-palette|200000
 --grid 2x2 --count 1|40000
 --grid 2x2 --count 1 --own-palette|40000
 EOF
