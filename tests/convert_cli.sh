@@ -103,6 +103,13 @@ check "own palette of every texture" 'run 0 "$kc" import --data "$atlas/own.json
 check "the same palette for the frames of one texture" 'run 0 "$kc" import --data "$atlas/own.json" -o own-last.kyv --own-palette --palette-out own-last.svp --first 2 && cmp own-last.svp own.svp && cmp own-last.kyv <(tail -c $((2 * 262)) own.kyv)'
 check "reduced once, over both" 'run 0 "$kc" import --data "$atlas/own.json" -o own16.kyv --own-palette --colors 16 --palette-out own16.svp && [ "$(grep -c "" err)" -eq 1 ] && grep -Eq "^kyvo-convert: warning: $atlas/own.json: 256 colours \(after the 6-bit rule\) reduced to [0-9]+: " err && py check-own own16.kyv "$own" own16.svp 16x16 0 reduced'
 check "every texture dithered" 'run 0 "$kc" import --data "$atlas/own.json" -o own-d.kyv --palette c16.svp --dither && run 0 "$kc" import "$atlas/own-1.png" -o own1-d.kyv --grid 16x16 --palette c16.svp --dither && cmp own1-d.kyv <(tail -c $((2 * 262)) own-d.kyv)'
+# A texture in another table than the first one's: its opaque black takes the first table's
+# next black (16), not the clear index 0.
+printf '\x01\x00\x01\x00\x02\x02\x02\x02\x00\x00' >ta.kyv
+printf '\x01\x00\x01\x00\x01\x01\x01\x01\x00\x00' >tb.kyv
+python3 -c 'import sys; sys.stdout.buffer.write(bytes([63, 0, 0, 0, 0, 0] + [63] * 762))' >tb.svp
+printf '{"textures": [{"image": "ta.png", "frames": [{"frame": {"x": 0, "y": 0, "w": 2, "h": 2}}]}, {"image": "tb.png", "frames": [{"frame": {"x": 0, "y": 0, "w": 2, "h": 2}}]}]}' >tables.json
+check "a texture of another table matched but for the clear index" '"$kc" export ta.kyv -o ta.png --palette c16.svp && "$kc" export tb.kyv -o tb.png --palette tb.svp && run 0 "$kc" import --data tables.json -o tables.kyv && [ "$(od -An -tu1 tables.kyv | xargs)" = "1 0 1 0 2 2 2 2 0 0 1 0 1 0 16 16 16 16 0 0" ]'
 # Textures that switch back and forth, under other names of the same files, give the frames
 # as the list of each texture once does; the pictures are read once, however often they
 # switch: a list that switches 64 times takes about the time of one that names each once.
