@@ -1,5 +1,6 @@
 // A true-colour picture's own colours as a palette (exactly, or reduced by median cut), the
-// Floyd-Steinberg matching to a palette, and how far a palette moves a picture's colours.
+// Floyd-Steinberg matching to a palette, each of a whole picture or a row at a time, and how
+// far a palette moves a picture's colours.
 // Colours are 8-bit samples >> 2, compared as FinnFarge compares them: by the sum of the
 // differences of the three 6-bit levels.
 #pragma once
