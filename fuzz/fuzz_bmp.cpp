@@ -1,8 +1,9 @@
-// The cut-out's BMP reader on any bytes: no crash, a picture it accepts is whole, and one it
-// refuses holds no pixels.
+// The cut-out's BMP reader on any bytes: no crash, a picture it accepts is whole, also when only
+// its first rows are asked for, and one it refuses holds no pixels.
 #include <cstdlib>
 
 #include "formats/bmp.h"
+#include "rows.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto pic = kyvo::ReadBmp(kyvo::MemorySource(data, size, "fuzz"));
@@ -17,5 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (pic->Direct() ? pic->rgba.size() != n || !pic->pixels.empty()
                     : pic->pixels.size() != n || !pic->rgba.empty())
     abort();
+  CheckRows some(data[size - 1]);
+  auto part =
+      kyvo::ReadBmpRows(kyvo::MemorySource(data, size), kyvo::MaxPictureW, kyvo::MaxPictureH, some);
+  if (part.ok() && part->refused.empty()) some.Check();
   return 0;
 }

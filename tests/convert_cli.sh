@@ -92,6 +92,40 @@ check "Aseprite hash form, PICTURE left out" 'run 0 "$kc" import -o ase-hash.kyv
 check "TexturePacker multiatlas: rotated frames turned back, two pictures" 'run 0 "$kc" import --data "$atlas/multi.json" -o multi.kyv --count 5 && cmp multi.kyv "$atlas/multi.kyv"'
 check "an unselected frame over 64 is no matter; a selected one is refused by name" 'run 0 "$kc" import --data "$atlas/multi.json" -o multi-sel.kyv --first 3 --count 2 && bad 1 "multi.json: frame 5 (ui/banner.png) is 66 x 8, more than 64 on a side" "$kc" import --data "$atlas/multi.json" -o x.kyv --first 4'
 check "a multiatlas with PICTURE" 'bad 2 "multi.json: its frames lie in 2 pictures, found beside it; leave PICTURE out" "$kc" import "$atlas/multi-0.png" --data "$atlas/multi.json" -o x.kyv'
+# Two RGBA textures whose colours fit in 256 only together: with --own-palette one palette of
+# the pixels of both (the same whichever frames are taken), each pixel its own colour; more
+# colours than allowed reduced once, over both. Matched to a palette, each dithered alike.
+own="$atlas/own-0.png+$atlas/own-1.png"
+check "own palette of every texture" 'run 0 "$kc" import --data "$atlas/own.json" -o own.kyv --own-palette --palette-out own.svp && [ ! -s err ] && py check-own own.kyv "$own" own.svp 16x16 0'
+check "the same palette for the frames of one texture" 'run 0 "$kc" import --data "$atlas/own.json" -o own-last.kyv --own-palette --palette-out own-last.svp --first 2 && cmp own-last.svp own.svp && cmp own-last.kyv <(tail -c $((2 * 262)) own.kyv)'
+check "reduced once, over both" 'run 0 "$kc" import --data "$atlas/own.json" -o own16.kyv --own-palette --colors 16 --palette-out own16.svp && [ "$(grep -c "" err)" -eq 1 ] && grep -Eq "^kyvo-convert: warning: $atlas/own.json: 256 colours \(after the 6-bit rule\) reduced to [0-9]+: " err && py check-own own16.kyv "$own" own16.svp 16x16 0 reduced'
+check "every texture dithered" 'run 0 "$kc" import --data "$atlas/own.json" -o own-d.kyv --palette c16.svp --dither && run 0 "$kc" import "$atlas/own-1.png" -o own1-d.kyv --grid 16x16 --palette c16.svp --dither && cmp own1-d.kyv <(tail -c $((2 * 262)) own-d.kyv)'
+# A texture in another table than the first one's: its opaque black takes the first table's
+# next black (16), not the clear index 0.
+printf '\x01\x00\x01\x00\x02\x02\x02\x02\x00\x00' >ta.kyv
+printf '\x01\x00\x01\x00\x01\x01\x01\x01\x00\x00' >tb.kyv
+python3 -c 'import sys; sys.stdout.buffer.write(bytes([63, 0, 0, 0, 0, 0] + [63] * 762))' >tb.svp
+printf '{"textures": [{"image": "ta.png", "frames": [{"frame": {"x": 0, "y": 0, "w": 2, "h": 2}}]}, {"image": "tb.png", "frames": [{"frame": {"x": 0, "y": 0, "w": 2, "h": 2}}]}]}' >tables.json
+check "a texture of another table matched but for the clear index" '"$kc" export ta.kyv -o ta.png --palette c16.svp && "$kc" export tb.kyv -o tb.png --palette tb.svp && run 0 "$kc" import --data tables.json -o tables.kyv && [ "$(od -An -tu1 tables.kyv | xargs)" = "1 0 1 0 2 2 2 2 0 0 1 0 1 0 16 16 16 16 0 0" ]'
+# Textures that switch back and forth, under other names of the same files, give the frames
+# as the list of each texture once does; the pictures are read once, however often they
+# switch: a list that switches 64 times takes about the time of one that names each once.
+python3 - "$atlas" <<'EOF'
+import json, sys
+frames = {t["image"]: t["frames"] for t in json.load(open(sys.argv[1] + "/own.json"))["textures"]}
+names = [sys.argv[1] + "/own-0.png", sys.argv[1] + "/./own-1.png"]
+json.dump({"textures": [{"image": names[n % 2], "frames": [frames[f"own-{n % 2}.png"][n // 2]]} for n in range(4)]},
+          open("switch.json", "w"))
+big, small = {"frame": {"x": 0, "y": 2046, "w": 2, "h": 2}}, {"frame": {"x": 0, "y": 0, "w": 2, "h": 2}}
+json.dump({"textures": [{"image": "big.png", "frames": [big]}, {"image": "dot.png", "frames": [small]}] * 32}, open("switch64.json", "w"))
+json.dump({"textures": [{"image": "big.png", "frames": [big] * 32}, {"image": "dot.png", "frames": [small] * 32}]}, open("once.json", "w"))
+EOF
+py make-png-bomb big.png 2048 2048
+py make-rgba-png dot.png 2 2 1,2,3,255 4,5,6,255 7,8,9,255 10,11,12,0
+reorder() { for i in 0 2 1 3; do tail -c +$((i * 262 + 1)) "$1" | head -c 262; done; }
+check "switching textures, own palette" 'run 0 "$kc" import --data switch.json -o switch.kyv --own-palette --palette-out switch.svp && cmp switch.svp own.svp && cmp switch.kyv <(reorder own.kyv)'
+check "switching textures, matched" 'run 0 "$kc" import --data switch.json -o switch-m.kyv --palette c16.svp --dither && cmp switch-m.kyv <(reorder own-d.kyv)'
+check "each picture read once" 'read -r rc1 once < <(py cpu-seconds "$kc" import --data once.json -o once.kyv) && read -r rc2 switching < <(py cpu-seconds "$kc" import --data switch64.json -o switch64.kyv) && [ "$rc1$rc2" = 00 ] && awk -v s="$switching" -v o="$once" "BEGIN { exit !(s < 2 * o + 0.1) }" || { echo "$switching s switching, $once s once"; false; }'
 printf '{"frames":[{"frame":{"x":0,"y":0,"w":2,"h":2}}]}' >nopic.json
 check "a list that names no picture, PICTURE left out" 'bad 2 "nopic.json: names no picture" "$kc" import --data nopic.json -o x.kyv && run 2 "$kc" import --grid 2x2 -o x.kyv'
 cp "$data/written/red-64x64.png" p64.png
@@ -136,6 +170,7 @@ check "4-bit indexed" '[ "$(py png-info four.png | cut -d" " -f3,4)" = "4 3" ]'
 check "interlaced" '[ "$(py png-info interlaced.png | cut -d" " -f5)" = 1 ]'
 for p in rgb.png rgba.png grey.png palette.png four.png interlaced.png sixteen.png rle.bmp true.bmp; do
   check "import $p" 'run 0 "$kc" import $p -o $p.kyv --grid 16x16 --palette c16.svp --transparent 9 --palette-out $p.gpl && py check-import $p.kyv $p $p.gpl 16x16 0 0 0 9'
+  check "$p: the top rows alone give the same cells" 'run 0 "$kc" import $p -o $p-part.kyv --grid 16x16 --palette c16.svp --transparent 9 --first 1 --count 2 && cmp $p-part.kyv <(tail -c +263 $p.kyv | head -c 524)'
 done
 check "the PNG suite: corrupt files refused, the rest read as ImageMagick reads them" 'py check-suite "$kc" "$data/pngsuite" c16.svp'
 check "an indexed picture keeps its own palette" 'run 0 "$kc" import palette.png -o pi.kyv --grid 16x16 --palette c16.svp --palette-out pi.gpl && grep -q "warning: c16.svp: not used" err'
@@ -173,6 +208,17 @@ check "each pixel a nearest entry, numbered as first used" 'py check-own many.ky
 check "--colors 16" 'run 0 "$kc" import many.png -o m16.kyv --grid 16x16 --own-palette --colors 16 --palette-out m16.svp && grep -Eq "reduced to 1[0-6]:" err && py check-own m16.kyv many.png m16.svp 16x16 0 reduced'
 check "--dither: other pixels, the same every time" 'run 0 "$kc" import many.png -o d16.kyv --grid 16x16 --own-palette --colors 16 --dither --palette-out d16.svp && ! cmp -s d16.kyv m16.kyv && "$kc" import many.png -o d16b.kyv --grid 16x16 --own-palette --colors 16 --dither --palette-out d16b.svp 2>/dev/null && cmp d16.kyv d16b.kyv && cmp d16.svp d16b.svp'
 check "--dither when matching" 'run 0 "$kc" import many.png -o dm.kyv --grid 16x16 --palette c16.svp --dither && run 0 "$kc" import many.png -o m.kyv --grid 16x16 --palette c16.svp && ! cmp -s dm.kyv m.kyv'
+# The clear index is for clear pixels only: opaque ones nearest to its entry (black, in the
+# built-in palette, also at 8) take the nearest other entry, dithered too.
+py make-rgba-png black.png 2 2 0,0,0,255 0,0,0,0 200,30,30,255 3,3,3,255
+while IFS='|' read -r options want; do
+  check "opaque black, $options: $want" 'run 0 "$kc" import black.png -o black.kyv --grid 2x2 $options && [ "$(od -An -tu1 -j4 -N4 black.kyv | xargs)" = "$want" ]'
+done <<'EOF'
+--transparent 0|8 0 57 8
+--transparent 0 --dither|8 0 57 193
+--transparent 5|0 5 57 0
+--transparent 8|0 8 57 0
+EOF
 check "--colors needs --own-palette" 'run 2 "$kc" import many.png -o x.kyv --grid 16x16 --colors 16'
 check "--own-palette and --palette" 'run 2 "$kc" import many.png -o x.kyv --grid 16x16 --own-palette --palette c16.svp'
 check "a true-colour BMP as a palette" 'run 0 "$kc" palette true.bmp true.gpl && [ ! -s err ] && [ "$(grep -c "^ *[0-9]" true.gpl)" -eq 256 ] && run 0 "$kc" import true.bmp -o t.kyv --grid 16x16 --palette true.gpl && [ ! -s err ]'
@@ -245,6 +291,19 @@ rss() { read -r rc kib < <(py max-rss "$@") && [ "$rc" -eq 0 ] || { echo "exit $
 check "info reads a picture's header only" 'rss "$kc" info claim.png rle.bmp && [ "$kib" -lt 100000 ] || { echo "info took $kib KiB"; false; }'
 check "a PNG that its file cannot hold is refused before room is made for it" 'bad 1 "claim.png: a file of 69 bytes cannot hold a picture of 16384 x 16384" "$kc" import claim.png -o x.kyv --grid 2x2'
 check "one cell of a picture of 268 million pixels, in little more than their memory" 'rss "$kc" import rle.bmp -o rle.kyv --grid 2x2 --count 1 && [ "$kib" -lt 600000 ] || { echo "import took $kib KiB"; false; }'
+# An RGBA picture of 8192 x 8192 (all 0, a little zlib data): its rows become indices as they
+# are read, about a byte a pixel (64 MB, less than 200 MB under a sanitizer; the samples alone
+# took 256 MB), and no further than the frames taken need; with --own-palette too, which reads
+# it twice (its colours, then their indices).
+py make-png-bomb bomb.png 8192 8192
+while IFS='|' read -r options most; do
+  check "the RGBA picture, $options, in $most KiB" 'rss "$kc" import bomb.png -o bomb.kyv $options && [ "$kib" -lt "$most" ] || { echo "import took $kib KiB"; false; }'
+done <<'EOF'
+--grid 64x64 --first 16256|200000
+--grid 64x64 --first 16256 --own-palette|200000
+--grid 2x2 --count 1|40000
+--grid 2x2 --count 1 --own-palette|40000
+EOF
 check "odd grid" 'bad 1 "sides must be even, 2 to 64" "$kc" import sheet.png -o x.kyv --grid 15x16'
 check "grid too large" 'bad 1 "sides must be even, 2 to 64" "$kc" import sheet.png -o x.kyv --grid 66x64'
 check "300 cells" 'bad 1 "300 cells of 2x2" "$kc" import cells300.png -o x.kyv --grid 2x2'

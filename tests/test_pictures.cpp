@@ -9,6 +9,7 @@
 #include <map>
 
 #include "bytes.h"
+#include "formats/colour.h"
 #include "ui/grafikk.h"
 #include "formats/png.h"
 #include "reference.h"
@@ -229,6 +230,33 @@ TEST(PictureFile, MappingKeepsIndicesAndMatchesColoursLikeTheEditor) {
   }
   EXPECT_EQ(got[3], got[4]);  // the same 6-bit levels
   EXPECT_EQ(got[5], got[7]);  // alpha does not change the colour
+  Picture clearColour = rgba;
+  clearColour.rgba = {{9 << 2, 2 << 2, 54 << 2, 255}};  // entry 9's own colour, opaque
+  EXPECT_EQ(MapToPalette(clearColour, pal, 9), std::vector<uint8_t>{8});  // 8 and 10 are 2 off
+}
+
+// An opaque pixel is matched among the entries but the clear one, by the same rule: the
+// least sum of level differences, the lowest index on ties (the built-in palette holds black
+// at 0, 8 and 16 to 19, and many other twins).
+TEST(PictureFile, TheNearestColourButOneIsTheNearestOfTheOthers) {
+  const VGAPaletteType pal = BuiltInPalette();
+  for (int skip : {0, 8, 16, 100, 254, 255}) {
+    NearestColour nearest(pal, skip);
+    for (int r = 0; r < 64; r += 3)
+      for (int g = 0; g < 64; g += 3)
+        for (int b = 0; b < 64; b += 3) {
+          int best = -1, least = 0;
+          for (int i = 0; i < 256; i++) {
+            const int d = std::abs(pal[i].RgbRed - r) + std::abs(pal[i].RgbGreen - g) +
+                          std::abs(pal[i].RgbBlue - b);
+            if (i != skip && (best < 0 || d < least)) best = i, least = d;
+          }
+          ASSERT_EQ(nearest(static_cast<uint8_t>(r << 2), static_cast<uint8_t>(g << 2),
+                            static_cast<uint8_t>(b << 2)),
+                    best)
+              << skip << ": " << r << ", " << g << ", " << b;
+        }
+  }
 }
 
 }  // namespace

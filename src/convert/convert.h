@@ -2,6 +2,7 @@
 // report every failure by throwing Failure; main prints it as one line and exits with its code.
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,14 +100,44 @@ struct ImportOptions {
   bool ownPalette = false, dither = false;
   int colours = 256;
 };
-// The colour index of every pixel of the picture and the palette that they are in, by the
-// import's options (colours.cpp); an indexed picture's indices are moved out of it.
-struct ImportColours {
-  VGAPaletteType pal{};
-  std::vector<uint8_t> index;
-  std::string note;  // ChosenPalette's
+// A picture that frames lie in, once for the file it is, whatever the name it goes by.
+struct FramePicture {
+  std::string path;   // as the first frame that names it does
+  int64_t rows = 0;   // how many of its rows, from the top, the frames taken need
+  int64_t last = -1;  // the last frame taken that lies in it, counted among those taken
 };
-ImportColours PictureColours(const ImportOptions& o, Picture& pic);
+// A picture as indices of the objects' palette: the rows that the frames taken need.
+struct Indices {
+  int64_t width = 0, height = 0;
+  std::vector<uint8_t> index;
+};
+// The objects' palette, by the import's options, and each picture of the frames read into it
+// (colours.cpp): with --own-palette, made of the colours of every picture (all of the list's),
+// unless they all are indexed in one table; else the picture of the first frame taken (first is
+// its header) gives its table when it is indexed, and the chosen palette is used when it is
+// not. Pictures in another table, or true-colour ones, are matched to it.
+class ImportColours {
+ public:
+  ImportColours(const ImportOptions& o, const Picture& first,
+                const std::vector<FramePicture>& pictures);
+  Indices Read(size_t picture);  // each picture once
+  const VGAPaletteType& Palette() const { return pal; }
+  const std::string& Note() const { return note; }  // ChosenPalette's
+
+ private:
+  bool ShareFirstTable(const Picture& first) const;
+  void MakeOwn();
+  Indices Match(const FramePicture& s);
+
+  const ImportOptions& o;
+  const std::vector<FramePicture>& pictures;
+  VGAPaletteType pal{};
+  std::string note, name;                  // name: the palette's, in the warning for a far match
+  int clear;                               // the index clear pixels get
+  std::optional<std::vector<Rgb8>> keeps;  // an indexed picture of this table keeps its indices
+  bool own = false;                        // --own-palette, of every picture's colours
+  std::vector<Indices> made;               // then each picture, read as the palette was made
+};
 void Import(const ImportOptions& o);
 
 }  // namespace kyvo::convert

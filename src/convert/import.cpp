@@ -1,7 +1,10 @@
 // import: a sheet cut into objects, cell by cell or frame by frame.
+#include <sys/stat.h>
+
 #include <algorithm>
-#include <array>
+#include <climits>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string_view>
 
@@ -70,49 +73,25 @@ Frame GridCell(const Grid& g, int64_t columns, int64_t i, const std::string& ima
   return f;
 }
 
-// A picture's pixels as indices of the objects' palette.
-struct Indices {
-  std::string path;
-  int64_t width = 0, height = 0;
-  std::vector<uint8_t> index;
+// Wants no rows: a picture read so is checked as far as it can be before its rows (that its
+// file can hold it, for one), which then comes before the checks of the frames it gives.
+class NoRows final : public PixelSink {
+  int64_t Begin(int64_t, int64_t) override { return 0; }
+  uint8_t* Row(int64_t) override { return nullptr; }
+  void Samples(int64_t, const Rgba8*) override {}
 };
 
-// Another picture of a multiatlas, in the palette the first one gave: one that holds the first
-// one's palette keeps its indices, the others are matched to it. A clear pixel stays clear.
-Indices LaterPicture(const ImportOptions& o, const std::string& path, const Picture& first,
-                     const VGAPaletteType& pal) {
-  auto read = ReadPicture(path);
-  if (!read.ok()) Fail(read.error);
-  Picture& pic = *read;
-  const int clear =
-      first.indexed && first.transparentIndex >= 0 ? first.transparentIndex : o.transparent;
-  if (!pic.indexed)
-    return {path, pic.width, pic.height, MapToPalette(pic, pal, static_cast<uint8_t>(clear))};
-  if (!first.indexed || pic.palette != first.palette) {
-    NearestColour nearest(pal);
-    std::array<uint8_t, 256> to{};
-    for (size_t i = 0; i < to.size(); i++) {
-      const Rgb8 c = i < pic.palette.size() ? pic.palette[i] : Rgb8{};
-      to[i] = static_cast<int>(i) == pic.transparentIndex ? static_cast<uint8_t>(clear)
-                                                          : nearest(c.r, c.g, c.b);
-    }
-    for (uint8_t& v : pic.index) v = to[v];
-  }
-  return {path, pic.width, pic.height, std::move(pic.index)};
-}
-
-// The frames (or the grid's cells, made as they are taken) from --first on, checked and cut
-// into objects one by one; frames of odd sides are padded, and named in one warning.
-std::vector<ImageBlock> Cut(const ImportOptions& o, const std::vector<Frame>& frames,
-                            const Grid& grid, const Picture& first, const VGAPaletteType& pal,
-                            Indices sheet) {
+// The frames from --first on (the grid's cells made as frames, in the picture of head), as
+// many as --count takes; refused when they are none or more than an object file holds.
+std::vector<Frame> Taken(const ImportOptions& o, const std::vector<Frame>& frames, const Grid& grid,
+                         const Picture& head) {
   int64_t columns = 0, cells = static_cast<int64_t>(frames.size());
   if (frames.empty()) {
-    columns = Grid::Fit(sheet.width, grid.margin, grid.cellW, grid.spacing);
-    cells = columns * Grid::Fit(sheet.height, grid.margin, grid.cellH, grid.spacing);
+    columns = Grid::Fit(head.width, grid.margin, grid.cellW, grid.spacing);
+    cells = columns * Grid::Fit(head.height, grid.margin, grid.cellH, grid.spacing);
     if (cells == 0)
       throw Failure{o.picture, "no cell of " + o.grid + " fits in the picture of " +
-                                   SizeText(sheet.width, sheet.height)};
+                                   SizeText(head.width, head.height)};
   }
   auto units = [&](size_t n) {
     return o.grid.empty() ? Plural(n, "frame", "frames") + " of " + o.data
@@ -125,19 +104,72 @@ std::vector<ImageBlock> Cut(const ImportOptions& o, const std::vector<Frame>& fr
     throw Failure{o.picture, units(taken) +
                                  " are more than the 256 objects of an object file; choose them "
                                  "with --first and --count"};
+  std::vector<Frame> out;
+  for (int64_t c = o.first; c < o.first + taken; c++)
+    out.push_back(frames.empty() ? GridCell(grid, columns, c, o.picture)
+                                 : frames[static_cast<size_t>(c)]);
+  return out;
+}
 
+// The file a path names, as its device and inode, or the path when it names none.
+std::string Identity(const std::string& path) {
+  struct stat s;
+  if (stat(path.c_str(), &s) != 0) return "?" + path;
+  return std::to_string(s.st_dev) + ":" + std::to_string(s.st_ino);
+}
+
+// Each file that the frames lie in once, in the order in which the list first names it (the
+// grid's picture alone); returns the picture of each frame of the list.
+std::vector<size_t> FindPictures(const ImportOptions& o, const std::vector<Frame>& frames,
+                                 std::vector<FramePicture>& pictures) {
+  if (frames.empty()) pictures.push_back({o.picture});
+  std::map<std::string, size_t> known;
+  std::vector<size_t> of;
+  for (const Frame& f : frames) {
+    const auto [at, added] = known.emplace(Identity(f.image), pictures.size());
+    if (added) pictures.push_back({f.image});
+    of.push_back(at->second);
+  }
+  return of;
+}
+
+// Of each picture, the rows and the last frame that the frames taken need; returns the picture
+// of each frame taken.
+std::vector<size_t> NoteNeeds(const ImportOptions& o, const std::vector<Frame>& taken,
+                              const std::vector<size_t>& ofList,
+                              std::vector<FramePicture>& pictures) {
+  std::vector<size_t> of;
+  for (size_t t = 0; t < taken.size(); t++) {
+    const Frame& f = taken[t];
+    FramePicture& p =
+        pictures[of.emplace_back(ofList.empty() ? 0 : ofList[static_cast<size_t>(o.first) + t])];
+    const int64_t down = f.rotated ? f.w : f.h;  // a frame that leaves its picture is refused
+    p.rows = std::max(p.rows, f.y > INT64_MAX - down ? INT64_MAX : f.y + down);
+    p.last = static_cast<int64_t>(t);
+  }
+  return of;
+}
+
+// The frames taken, checked and cut into objects one by one, each picture read when a frame
+// first needs it and let go after the last; frames of odd sides are padded, and named in one
+// warning.
+std::vector<ImageBlock> Cut(const ImportOptions& o, const std::vector<Frame>& taken,
+                            const std::vector<FramePicture>& pictures,
+                            const std::vector<size_t>& of, ImportColours& colours) {
+  std::map<size_t, Indices> open;
   std::vector<ImageBlock> blocks;
   std::string padded;
   int paddings = 0;
-  for (int64_t c = o.first; c < o.first + taken; c++) {
-    const Frame f =
-        frames.empty() ? GridCell(grid, columns, c, o.picture) : frames[static_cast<size_t>(c)];
-    if (f.image != sheet.path) sheet = LaterPicture(o, f.image, first, pal);
-    const std::string label = FrameLabel(static_cast<size_t>(c), f);
-    if (const std::string fault = FrameFault(f, sheet.width, sheet.height); !fault.empty())
+  for (size_t t = 0; t < taken.size(); t++) {
+    const Frame& f = taken[t];
+    auto sheet = open.find(of[t]);
+    if (sheet == open.end()) sheet = open.emplace(of[t], colours.Read(of[t])).first;
+    const Indices& in = sheet->second;
+    const std::string label = FrameLabel(static_cast<size_t>(o.first) + t, f);
+    if (const std::string fault = FrameFault(f, in.width, in.height); !fault.empty())
       throw Failure{o.data, label + " " + fault};
-    ImageBlock b =
-        CutFrame(f, sheet.index.data(), sheet.width, static_cast<uint8_t>(o.transparent));
+    ImageBlock b = CutFrame(f, in.index.data(), in.width, static_cast<uint8_t>(o.transparent));
+    if (pictures[of[t]].last == static_cast<int64_t>(t)) open.erase(sheet);
     const bool empty =
         std::all_of(b.begin() + 4, b.end() - 2, [&](uint8_t v) { return v == o.skipEmpty; });
     if (empty) continue;
@@ -170,25 +202,24 @@ void Import(const ImportOptions& given) {
   // The picture of the first frame taken, when the frame list names it.
   ImportOptions o = given;
   if (!frames.empty()) o.picture = frames[std::min<size_t>(o.first, frames.size() - 1)].image;
-  auto read = ReadPicture(o.picture);
-  if (!read.ok()) Fail(read.error);
-  Picture& pic = *read;
+  NoRows none;
+  auto head = ReadPicture(o.picture, none);
+  if (!head.ok()) Fail(head.error);
+  std::vector<FramePicture> pictures;
+  const std::vector<size_t> ofList = FindPictures(o, frames, pictures);
+  ImportColours colours(o, *head, pictures);
+  const std::vector<Frame> taken = Taken(o, frames, grid, *head);
+  const std::vector<size_t> of = NoteNeeds(o, taken, ofList, pictures);
 
-  ImportColours colours = PictureColours(o, pic);
-
-  std::set<std::string> pictures{o.picture};
-  for (const Frame& f : frames) pictures.insert(f.image);
   std::vector<std::string> inputs{o.data, o.palette};
-  inputs.insert(inputs.end(), pictures.begin(), pictures.end());
-  const std::vector<ImageBlock> blocks =
-      Cut(o, frames, grid, pic, colours.pal,
-          Indices{o.picture, pic.width, pic.height, std::move(colours.index)});
+  for (const FramePicture& p : pictures) inputs.push_back(p.path);
+  const std::vector<ImageBlock> blocks = Cut(o, taken, pictures, of, colours);
   // Both files are made before either is written, and replaced as one save.
   std::vector<OutputFile> files = {{o.objects, EncodeObjectFile(blocks)}};
-  if (out) files.push_back({paletteOut, EncodePalette(paletteOut, *out, colours.pal)});
+  if (out) files.push_back({paletteOut, EncodePalette(paletteOut, *out, colours.Palette())});
   CheckNotInputs({o.objects, paletteOut}, inputs);
   SaveAll(files);
-  Tell(colours.note);
+  Tell(colours.Note());
 }
 
 }  // namespace kyvo::convert

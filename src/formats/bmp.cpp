@@ -173,9 +173,8 @@ std::string Unreadable(uint32_t bits, uint32_t compression) {
   return n + " with bit fields cannot be read...";
 }
 
-}  // namespace
-
-IoResult<BmpPicture> ReadBmp(const ByteSource& src, int32_t maxW, int32_t maxH, bool pixels) {
+// The headers and the colour table; then, unless sink is null, the pixels.
+IoResult<BmpPicture> Read(const ByteSource& src, int32_t maxW, int32_t maxH, PixelSink* sink) {
   BmpPicture pic;
   auto refuse = [&](std::string why) {
     pic.refused = std::move(why);
@@ -247,64 +246,107 @@ IoResult<BmpPicture> ReadBmp(const ByteSource& src, int32_t maxW, int32_t maxH, 
     }
     pic.used = static_cast<int>(count);
   }
-  if (!pixels) return pic;
+  if (!sink) return pic;
 
   const size_t total = static_cast<size_t>(w * rows);
+  const int64_t wanted = std::clamp<int64_t>(sink->Begin(w, rows), 0, rows);
+  if (wanted == 0) return pic;
   if (rle) {
+    std::vector<uint8_t> px;
     RleBytes in(src, data);
-    std::string why = DecodeRle(in, compression == 2, w, rowBytes * 8 / bits, rows, pic.pixels);
+    std::string why = DecodeRle(in, compression == 2, w, rowBytes * 8 / bits, rows, px);
     if (in.error) return *in.error;
-    if (!why.empty()) {
-      pic.pixels.clear();
-      return refuse(why);
-    }
-    GrowTo(pic.pixels, total, total);
-    auto row = [&](int64_t y) { return pic.pixels.begin() + y * w; };
+    if (!why.empty()) return refuse(why);
+    GrowTo(px, total, total);
+    auto row = [&](int64_t y) { return px.begin() + y * w; };
     for (int64_t top = 0, bottom = rows - 1; top < bottom; top++, bottom--)
       std::swap_ranges(row(top), row(top + 1), row(bottom));
+    px.resize(static_cast<size_t>(wanted * w));
+    sink->Whole(std::move(px), w);
     return pic;
   }
-  // Plain rows: the file's length was checked to hold them all.
-  if (pic.Direct())
-    pic.rgba.resize(total);
-  else
-    pic.pixels.resize(total);
 
-  // Plain rows are stored bottom first unless the height is negative; pixels of fewer than
-  // 8 bits fill each byte from its high bits down.
+  // Plain rows, whose length the file was checked to hold, are stored bottom first unless the
+  // height is negative; pixels of fewer than 8 bits fill each byte from its high bits down.
   // Without bit fields, 16 bits are 5-5-5 and 32 bits 8-8-8, the top bits unused.
   uint32_t m[3] = {0x7C00, 0x03E0, 0x001F};
   if (bits == 32) m[0] = 0xFF0000, m[1] = 0xFF00, m[2] = 0xFF;
   if (fields) m[0] = Get32(h + 54), m[1] = Get32(h + 58), m[2] = Get32(h + 62);
   const Channel r(m[0]), g(m[1]), b(m[2]), a(alphaMask);
   std::vector<uint8_t> row(static_cast<size_t>((w * bits + 7) / 8));
-  for (int64_t i = 0; i < rows; i++) {
-    if (auto res = ReadAt(src, data + i * rowBytes, row.data(), row.size()); !res.ok())
+  std::vector<Rgba8> out(pic.Direct() ? static_cast<size_t>(w) : 0);
+  for (int64_t y = 0; y < wanted; y++) {
+    const int64_t stored = ht < 0 ? y : rows - 1 - y;
+    if (auto res = ReadAt(src, data + stored * rowBytes, row.data(), row.size()); !res.ok())
       return res.error;
-    const int64_t y = ht < 0 ? i : rows - 1 - i;
     if (bits == 8) {
-      std::copy(row.begin(), row.end(), pic.pixels.begin() + y * w);
+      std::copy(row.begin(), row.end(), sink->Row(y));
     } else if (bits < 8) {
+      uint8_t* index = sink->Row(y);
       for (int64_t x = 0; x < w; x++) {
         const int64_t at = x * bits;
         const int down = 8 - static_cast<int>(bits) - static_cast<int>(at % 8);
-        pic.pixels[static_cast<size_t>(y * w + x)] =
+        index[x] =
             static_cast<uint8_t>((row[static_cast<size_t>(at / 8)] >> down) & ((1 << bits) - 1));
       }
     } else {
-      Rgba8* out = pic.rgba.data() + y * w;
       for (int64_t x = 0; x < w; x++) {
         const uint8_t* p = row.data() + x * bits / 8;
         if (bits == 24) {  // blue, green, red
-          out[x] = {p[2], p[1], p[0], 255};
+          out[static_cast<size_t>(x)] = {p[2], p[1], p[0], 255};
           continue;
         }
         const uint32_t v = bits == 16 ? Get16(p) : Get32(p);
-        out[x] = {r.Get(v, 0), g.Get(v, 0), b.Get(v, 0), a.Get(v, 255)};
+        out[static_cast<size_t>(x)] = {r.Get(v, 0), g.Get(v, 0), b.Get(v, 0), a.Get(v, 255)};
       }
+      sink->Samples(y, out.data());
     }
   }
   return pic;
+}
+
+}  // namespace
+
+void PixelSink::Whole(std::vector<uint8_t>&& index, int64_t width) {
+  const size_t w = static_cast<size_t>(width);
+  for (size_t y = 0; y * w < index.size(); y++)
+    std::copy_n(index.data() + y * w, w, Row(static_cast<int64_t>(y)));
+}
+
+void PixelSink::Whole(std::vector<Rgba8>&& rgba, int64_t width) {
+  const size_t w = static_cast<size_t>(width);
+  for (size_t y = 0; y * w < rgba.size(); y++)
+    Samples(static_cast<int64_t>(y), rgba.data() + y * w);
+}
+
+int64_t KeepPixels::Begin(int64_t width, int64_t height) {
+  w = static_cast<size_t>(width);
+  total = w * static_cast<size_t>(height);
+  return height;
+}
+
+uint8_t* KeepPixels::Row(int64_t y) {
+  const size_t at = static_cast<size_t>(y) * w;
+  GrowTo(index, at + w, total);
+  return index.data() + at;
+}
+
+void KeepPixels::Samples(int64_t y, const Rgba8* px) {
+  const size_t at = static_cast<size_t>(y) * w;
+  GrowTo(rgba, at + w, total);
+  std::copy_n(px, w, rgba.data() + at);
+}
+
+IoResult<BmpPicture> ReadBmp(const ByteSource& src, int32_t maxW, int32_t maxH, bool pixels) {
+  KeepPixels keep;
+  auto pic = Read(src, maxW, maxH, pixels ? &keep : nullptr);
+  if (pic.ok()) pic->pixels = std::move(keep.index), pic->rgba = std::move(keep.rgba);
+  return pic;
+}
+
+IoResult<BmpPicture> ReadBmpRows(const ByteSource& src, int32_t maxW, int32_t maxH,
+                                 PixelSink& sink) {
+  return Read(src, maxW, maxH, &sink);
 }
 
 IoResult<BmpPicture> ReadBmpFile(const std::string& path, int32_t maxW, int32_t maxH, bool pixels) {

@@ -56,6 +56,39 @@ struct Rgba8 {
 };
 static_assert(sizeof(Rgba8) == 4);  // rows of samples are handed to libpng as bytes
 
+// Where a reader puts a picture's pixels as it reads them, the top row first.
+class PixelSink {
+ public:
+  virtual ~PixelSink() = default;
+  // Told the size before any pixel; returns how many rows from the top are wanted, after which
+  // the reader stops.
+  virtual int64_t Begin(int64_t width, int64_t height) = 0;
+  // Where the indices of row y of an indexed picture are to be written.
+  virtual uint8_t* Row(int64_t y) = 0;
+  // Row y of a true-colour picture.
+  virtual void Samples(int64_t y, const Rgba8* px) = 0;
+  // The wanted rows at once, from a reader that decodes the picture whole (RLE data, which comes
+  // bottom row first; an interlaced PNG): by default handed on a row at a time.
+  virtual void Whole(std::vector<uint8_t>&& index, int64_t width);
+  virtual void Whole(std::vector<Rgba8>&& rgba, int64_t width);
+};
+
+// Keeps every pixel: an indexed picture's indices, or a true-colour picture's samples, given
+// room as the rows come.
+class KeepPixels final : public PixelSink {
+ public:
+  std::vector<uint8_t> index;
+  std::vector<Rgba8> rgba;
+  int64_t Begin(int64_t width, int64_t height) override;
+  uint8_t* Row(int64_t y) override;
+  void Samples(int64_t y, const Rgba8* px) override;
+  void Whole(std::vector<uint8_t>&& v, int64_t) override { index = std::move(v); }
+  void Whole(std::vector<Rgba8>&& v, int64_t) override { rgba = std::move(v); }
+
+ private:
+  size_t w = 0, total = 0;
+};
+
 struct BmpPicture {
   bool sized = false;               // width and height were read: the size readouts show them
   int32_t width = 0, height = 0;    // as stored; a negative height is a top-down picture
@@ -76,6 +109,10 @@ struct BmpPicture {
 // are given room as the data reaches them. Only failed reads are errors.
 IoResult<BmpPicture> ReadBmp(const ByteSource& src, int32_t maxW = MaxPictureW,
                              int32_t maxH = MaxPictureH, bool pixels = true);
+// ReadBmp handing the pixels to sink, which says how many rows it wants, instead of keeping
+// them; plain rows are read top first and no further than wanted, RLE data whole.
+IoResult<BmpPicture> ReadBmpRows(const ByteSource& src, int32_t maxW, int32_t maxH,
+                                 PixelSink& sink);
 // ReadBmp of a file.
 IoResult<BmpPicture> ReadBmpFile(const std::string& path, int32_t maxW = MaxPictureW,
                                  int32_t maxH = MaxPictureH, bool pixels = true);

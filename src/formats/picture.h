@@ -30,10 +30,11 @@ struct Picture {
 // PNG, any colour type and depth, samples as stored (gamma and colour chunks change nothing, a
 // 16-bit sample is its high byte); refusals are IoError{"read", name, 0, reason}. Pictures
 // wider or higher than maxSide, or larger than the file could hold, are refused before
-// anything is allocated, and rows are given room as they are read. Without pixels, only what
-// comes before the image data is read: the picture's description, with no samples.
-IoResult<Picture> DecodePng(const ByteSource& bytes, int32_t maxSide = MaxSheetSide,
-                            bool pixels = true);
+// anything is allocated. The pixels go to sink as they are read, the rows no further than it
+// wants; without a sink, only what comes before the image data is read: the picture's
+// description, with no samples.
+IoResult<Picture> DecodePng(const ByteSource& bytes, int32_t maxSide, PixelSink* sink);
+// The whole picture, its pixels kept.
 IoResult<Picture> DecodePng(const std::vector<uint8_t>& bytes, const std::string& name,
                             int32_t maxSide = MaxSheetSide);
 
@@ -41,6 +42,8 @@ IoResult<Picture> DecodePng(const std::vector<uint8_t>& bytes, const std::string
 // of gfx/dos.h), up to MaxSheetSide on each side; a BMP refusal carries the BMP reader's own
 // message. Without pixels, the header only.
 IoResult<Picture> ReadPicture(const std::string& path, bool pixels = true);
+// ReadPicture handing the pixels to sink (DecodePng, ReadBmpRows) instead of keeping them.
+IoResult<Picture> ReadPicture(const std::string& path, PixelSink& sink);
 
 // "W x H", a size as messages write it.
 std::string SizeText(int64_t w, int64_t h);
@@ -48,18 +51,21 @@ std::string SizeText(int64_t w, int64_t h);
 std::string Plural(size_t n, const std::string& one, const std::string& many);
 
 // FinnFarge on 8-bit levels >> 2, remembered for each colour: pictures repeat few colours.
+// With skip, the nearest of the other 255 entries by the same rule.
 class NearestColour {
  public:
-  explicit NearestColour(const VGAPaletteType& palette) : pal(palette), memo(1 << 18, -1) {}
+  explicit NearestColour(const VGAPaletteType& palette, int skip = -1);
   uint8_t operator()(uint8_t r, uint8_t g, uint8_t b);
 
  private:
-  const VGAPaletteType& pal;
+  VGAPaletteType pal;
+  int skip;
   std::vector<int16_t> memo;  // by the three 6-bit levels; -1 until asked
 };
 
 // Indices in pal: indexed pictures keep theirs; other pixels with alpha < 128 become
-// transparent, the rest the nearest entry by FinnFarge on levels >> 2 (lookups cached).
+// transparent, the rest the nearest entry but transparent by FinnFarge on levels >> 2 (lookups
+// cached).
 std::vector<uint8_t> MapToPalette(const Picture& pic, const VGAPaletteType& pal,
                                   uint8_t transparent);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <type_traits>
 
 #include "formats/picture.h"
 
@@ -114,28 +115,39 @@ bool FileCanHold(int64_t fileSize, int64_t w, int64_t h, int bits) {
   return w * h / 8 * bits <= 1032 * fileSize;
 }
 
-// Rows of w samples, one at a time, the buffer growing as they come; an interlaced picture,
-// whose passes each cover the whole, all at once.
+// The wanted rows into sink: one at a time, each indexed row where the sink keeps it; an
+// interlaced picture, whose passes each cover the whole, all at once. The end of the file is
+// read only when every row is.
 template <class T>
-bool ReadPixels(png_structp png, bool interlaced, size_t w, png_uint_32 h, std::vector<T>& px) {
-  const size_t total = w * h;
-  auto row = [&](size_t y) { return reinterpret_cast<png_bytep>(px.data() + y * w); };
+bool ReadPixels(png_structp png, bool interlaced, size_t w, png_uint_32 h, size_t wanted,
+                PixelSink& sink) {
+  if (wanted == 0) return true;
   if (interlaced) {
-    px.resize(total);
+    std::vector<T> px(w * h);
     std::vector<png_bytep> rows(h);
-    for (png_uint_32 y = 0; y < h; y++) rows[y] = row(y);
-    return ReadImage(png, rows.data());
+    for (png_uint_32 y = 0; y < h; y++) rows[y] = reinterpret_cast<png_bytep>(px.data() + y * w);
+    if (!ReadImage(png, rows.data()) || !ReadEnd(png)) return false;
+    px.resize(wanted * w);
+    sink.Whole(std::move(px), static_cast<int64_t>(w));
+    return true;
   }
-  for (png_uint_32 y = 0; y < h; y++) {
-    GrowTo(px, (y + 1) * w, total);
-    if (!ReadRow(png, row(y))) return false;
+  std::vector<T> row(std::is_same_v<T, Rgba8> ? w : 0);
+  for (size_t y = 0; y < wanted; y++) {
+    const auto at = static_cast<int64_t>(y);
+    if constexpr (std::is_same_v<T, Rgba8>) {
+      if (!ReadRow(png, reinterpret_cast<png_bytep>(row.data()))) return false;
+      sink.Samples(at, row.data());
+    } else if (!ReadRow(png, sink.Row(at))) {
+      return false;
+    }
   }
-  return true;
+  return wanted < h || ReadEnd(png);
 }
 
-// Reads into pic; returns libpng's or our reason for refusing, empty when whole.
+// Reads into pic and sink (the header alone without it); returns libpng's or our reason for
+// refusing, empty when whole.
 std::string Decode(png_structp png, png_infop info, Source& src, Picture& pic, int32_t maxSide,
-                   bool pixels) {
+                   PixelSink* sink) {
   if (!ReadHeader(png, info)) return src.why;
   const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
   if (w > static_cast<png_uint_32>(maxSide) || h > static_cast<png_uint_32>(maxSide))
@@ -163,7 +175,7 @@ std::string Decode(png_structp png, png_infop info, Source& src, Picture& pic, i
         pic.transparentIndex = static_cast<int>(std::find(alpha, alpha + alphas, 0) - alpha);
     }
   }
-  if (!pixels) return "";
+  if (!sink) return "";
   if (!FileCanHold(src.src->size, w, h, pic.depth))
     return "a file of " + std::to_string(src.src->size) + " bytes cannot hold a picture of " +
            SizeText(w, h);
@@ -171,15 +183,15 @@ std::string Decode(png_structp png, png_infop info, Source& src, Picture& pic, i
   const size_t rowBytes = pic.indexed ? w : 4 * size_t{w};
   if (png_get_rowbytes(png, info) != rowBytes) return "unexpected row layout";
 
-  const bool read = pic.indexed ? ReadPixels(png, interlaced, w, h, pic.index)
-                                : ReadPixels(png, interlaced, w, h, pic.rgba);
-  if (!read || !ReadEnd(png)) return src.why;
-  return "";
+  const size_t wanted = static_cast<size_t>(std::clamp<int64_t>(sink->Begin(w, h), 0, h));
+  const bool read = pic.indexed ? ReadPixels<uint8_t>(png, interlaced, w, h, wanted, *sink)
+                                : ReadPixels<Rgba8>(png, interlaced, w, h, wanted, *sink);
+  return read ? "" : src.why;
 }
 
 }  // namespace
 
-IoResult<Picture> DecodePng(const ByteSource& bytes, int32_t maxSide, bool pixels) {
+IoResult<Picture> DecodePng(const ByteSource& bytes, int32_t maxSide, PixelSink* sink) {
   Source src(bytes);
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &src, OnError, OnWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -191,16 +203,11 @@ IoResult<Picture> DecodePng(const ByteSource& bytes, int32_t maxSide, bool pixel
   // Only the chunks read here: libpng would make room for the others as their lengths claim.
   png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
   Picture pic;
-  const std::string why = Decode(png, info, src, pic, maxSide, pixels);
+  const std::string why = Decode(png, info, src, pic, maxSide, sink);
   png_destroy_read_struct(&png, &info, nullptr);
   if (src.readError) return *src.readError;
   if (!why.empty()) return IoError{"read", bytes.name, 0, why};
   return pic;
-}
-
-IoResult<Picture> DecodePng(const std::vector<uint8_t>& bytes, const std::string& name,
-                            int32_t maxSide) {
-  return DecodePng(MemorySource(bytes.data(), bytes.size(), name), maxSide);
 }
 
 }  // namespace kyvo

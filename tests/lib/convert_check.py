@@ -15,7 +15,10 @@ once (tests/data/reference, found by their bytes).
   make-big-png OUT W H         a PNG whose header claims W x H
   make-png-bomb OUT W H        an RGBA PNG of W x H, every sample 0: a little zlib data for much
   make-rle-bmp OUT W H         an RLE8 BMP of W x H whose data is only its end code
+  make-rgba-png OUT W H R,G,B,A...
+                               an RGBA PNG of those pixels, row by row
   max-rss CMD...               runs CMD; prints its exit code and peak memory in KiB
+  cpu-seconds CMD...           runs CMD; prints its exit code and the processor time it took
   check-sheet PNG KYV SVP JSON BACKGROUND [TRANSPARENT]
   check-gpl GPL SVP            the small GPL reader: 256 colours, each the SVP's widened
   check-import KYV PICTURE GPL WxH MARGIN SPACING FIRST [TRANSPARENT]
@@ -24,8 +27,9 @@ once (tests/data/reference, found by their bytes).
   check-tiled RENDER KYV SVP COLUMNS GID...
   check-gif GIF KYV SVP FIRST COUNT SCALE DELAY [TRANSPARENT]
                                ImageMagick's frames: each an object, centred, delay in 1/100 s
-  check-own KYV PICTURE SVP WxH TRANSPARENT [reduced]
-                               each pixel in its own colour (or a nearest), numbered as first used
+  check-own KYV PICTURE[+PICTURE...] SVP WxH TRANSPARENT [reduced]
+                               each pixel in its own colour (or a nearest), numbered as first used;
+                               pictures of one width, the objects of each in turn
   png-info PNG                 its chunks as kyvo-convert wrote them: "W H DEPTH COLOUR-TYPE
                                INTERLACE PLTE-ENTRIES TRNS-ENTRIES"
   gif-info GIF                 its frames' disposal methods and its loop count: "2,2 loop 3"
@@ -118,15 +122,18 @@ def pixels_of(path):
 
 
 @functools.lru_cache(maxsize=None)
-def nearest(pal, r, g, b):
-    """The editor's nearest-colour search on 6-bit levels: least sum of differences, lowest index."""
-    return min(range(256), key=lambda j: (abs(pal[j][0] - r) + abs(pal[j][1] - g) + abs(pal[j][2] - b), j))
+def nearest(pal, r, g, b, clear):
+    """The editor's nearest-colour search on 6-bit levels: least sum of differences, lowest index;
+    the clear index left out, as import matches an opaque pixel."""
+    return min((j for j in range(256) if j != clear),
+               key=lambda j: (abs(pal[j][0] - r) + abs(pal[j][1] - g) + abs(pal[j][2] - b), j))
 
 
 def check_import(kyv, picture, gpl, gw, gh, margin, spacing, first, clear):
     """Each object's pixels against the picture's reference pixels: an indexed picture's
     colours through its own palette (gpl: --palette-out), others by the nearest-colour search in
-    the palette used (gpl again), alpha below 128 giving the clear index."""
+    the palette used (gpl again) among the entries but the clear one, which alpha below 128
+    gives."""
     objs, pal = read_kyv(kyv), tuple(tuple(v >> 2 for v in c) for c in read_gpl(gpl))
     indexed = picture_is_indexed(picture)
     w, h, px = pixels_of(picture)
@@ -143,7 +150,7 @@ def check_import(kyv, picture, gpl, gw, gh, margin, spacing, first, clear):
                 if indexed:
                     ok = pal[i] == (r >> 2, g >> 2, b >> 2)
                 else:
-                    ok = i == (clear if al < 128 else nearest(pal, r >> 2, g >> 2, b >> 2))
+                    ok = i == (clear if al < 128 else nearest(pal, r >> 2, g >> 2, b >> 2, clear))
                 if not ok:
                     fail(f"{picture}: object {k + 1} pixel {x},{y}: index {i} for {(r, g, b, al)}")
 
@@ -177,15 +184,18 @@ def check_gif(gif, objs, pal, first, count, scale, delay, clear):
                     fail(f"{gif} frame {k} pixel {px},{py}: {got} for index {i}")
 
 
-def check_own(objs, picture, pal, gw, gh, clear, reduced):
-    """Objects cut from the whole picture with its own palette: every opaque pixel's entry is
-    its colour (>> 2), or when reduced one of the nearest entries in use; clear pixels have the
-    clear index; and the entries are numbered as the picture's pixels, row by row, first use
-    them, past the clear index if a pixel is clear."""
-    w, h, px = pixels_of(picture)
+def check_own(objs, pictures, pal, gw, gh, clear, reduced):
+    """Objects cut from the whole pictures (one under the other, of one width) with their own
+    palette: every opaque pixel's entry is its colour (>> 2), or when reduced one of the nearest
+    entries in use; clear pixels have the clear index; and the entries are numbered as the
+    pictures' pixels, row by row, first use them, past the clear index if a pixel is clear."""
+    w, h, px = 0, 0, []
+    for picture in pictures.split("+"):
+        w, ph, rows = pixels_of(picture)
+        h, px = h + ph, px + rows
     columns = w // gw
     if len(objs) != columns * (h // gh):
-        fail(f"{len(objs)} objects do not cover {picture}")
+        fail(f"{len(objs)} objects do not cover {pictures}")
     at = [[objs[(y // gh) * columns + x // gw][2][(y % gh) * gw + x % gw] for x in range(w)] for y in range(h)]
     clear_used = any(rgba(px[y][x])[3] < 128 for y in range(h) for x in range(w))
     used = sorted({at[y][x] for y in range(h) for x in range(w) if rgba(px[y][x])[3] >= 128})
@@ -304,6 +314,13 @@ def main(a):
         ihdr = struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)
         open(a[1], "wb").write(b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", ihdr) +
                                png_chunk(b"IDAT", b"".join(out)) + png_chunk(b"IEND", b""))
+    elif cmd == "make-rgba-png":
+        w, h = int(a[2]), int(a[3])
+        px = [bytes(int(v) for v in p.split(",")) for p in a[4:]]
+        raw = b"".join(b"\0" + b"".join(px[y * w:(y + 1) * w]) for y in range(h))
+        ihdr = struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)
+        open(a[1], "wb").write(b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", ihdr) +
+                               png_chunk(b"IDAT", zlib.compress(raw)) + png_chunk(b"IEND", b""))
     elif cmd == "make-rle-bmp":
         w, h = int(a[2]), int(a[3])
         info = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 8, 1, 2, 2835, 2835, 256, 0)
@@ -315,6 +332,11 @@ def main(a):
         import resource
         rc = subprocess.run(a[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
         print(rc, resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)
+    elif cmd == "cpu-seconds":
+        import resource
+        rc = subprocess.run(a[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
+        u = resource.getrusage(resource.RUSAGE_CHILDREN)
+        print(rc, "%.3f" % (u.ru_utime + u.ru_stime))
     elif cmd == "check-sheet":
         png, objs, pal = a[1], read_kyv(a[2]), read_svp(a[3])
         meta = json.load(open(a[4]))

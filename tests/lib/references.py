@@ -61,6 +61,8 @@ def sets():
         "bmpsuite": [("bmpsuite/" + n + ".bmp", BMP_DECODERS.get(n + ".bmp", "magick")) for n in BMP_READ],
         "pngsuite": [(n, "magick") for n in png if not os.path.basename(n).startswith("x")],
         "written": [(n, "magick") for n in written if not n.endswith(".gif")],
+        "atlas": [(os.path.relpath(p, DATA), "magick")
+                  for p in sorted(glob.glob(os.path.join(DATA, "atlas", "*.png")))],
     }
 
 

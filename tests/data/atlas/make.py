@@ -11,6 +11,9 @@ files they must come back as. Run it here; it needs ImageMagick, which turns the
   aseprite.kyv, multi.kyv
       each frame whole, at its source size, an odd side padded by a column or row of index 0;
       the multiatlas without its last frame.
+  own.json, own-0.png, own-1.png
+      a multiatlas of two RGBA textures of 32 x 16, two frames of 16 x 16 each, with clear
+      pixels and 128 and 127 other colours: 256 together, the clear one counted.
 """
 import json
 import struct
@@ -34,6 +37,14 @@ def write_png(path, px, palette):
     plte = b"".join(bytes(c) for c in palette)
     open(path, "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 3, 0, 0, 0)) +
                            chunk(b"PLTE", plte) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
+
+
+def write_rgba_png(path, px):
+    """px: rows of (r, g, b, a); an 8-bit RGBA PNG."""
+    h, w = len(px), len(px[0])
+    raw = b"".join(b"\0" + b"".join(bytes(p) for p in row) for row in px)
+    open(path, "wb").write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
+                           chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
 
 
 def sprite(w, h, box, seed):
@@ -136,5 +147,20 @@ def multiatlas():
     open("multi.kyv", "wb").write(objects([run0, run1, idle, spark, glow]))
 
 
+def own_colours():
+    # Colour k of 255, 6-bit levels widened to 8 bits: each (green, blue) pair once.
+    colour = [tuple((v << 2) | (v >> 4) for v in ((k * 37) % 64, k % 64, k // 64 * 16 + 8)) + (255,) for k in range(255)]
+    clear = (0, 0, 0, 0)
+    for n, first in ((0, 0), (1, 128)):
+        count = 128 - n
+        px = [[clear if (x + y) % 9 == 0 else colour[first + (x * 5 + y * 32) % count] for x in range(32)] for y in range(16)]
+        write_rgba_png(f"own-{n}.png", px)
+    textures = [{"image": f"own-{n}.png", "size": {"w": 32, "h": 16},
+                 "frames": [{"filename": f"own{n}_{k}", "frame": {"x": 16 * k, "y": 0, "w": 16, "h": 16}} for k in range(2)]}
+                for n in range(2)]
+    json.dump({"textures": textures, "meta": {"app": "kyvo test"}}, open("own.json", "w"), indent=1)
+
+
 aseprite()
 multiatlas()
+own_colours()
