@@ -2,7 +2,7 @@
 // drawn from the screen and the DAC; the page's mouse and key events reach the mouse driver
 // and the key queue; a busy-polling program sleeps in its input reads until the next event or
 // its next timed moment, so an idle tab costs nothing. Files written in the page's folder
-// reach the browser's storage when the program flushes them (gfx/web/storage.cpp), and before
+// reach the browser's storage when the program flushes them (machine/web/storage.cpp), and before
 // the next input is served. Once another tab has taken the folder over, the next wait ends
 // the program.
 #pragma once
