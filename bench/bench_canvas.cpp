@@ -2,7 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "editor/kyvo.h"
-#include "gfx/script/script_machine.h"
+#include "machine/script/script_machine.h"
 
 namespace kyvo {
 namespace {

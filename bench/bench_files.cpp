@@ -1,18 +1,29 @@
 // Object files of 256 objects of 64 x 64, and the cut-out of a 640 x 480 picture.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "formats/bmp.h"
 #include "session.h"
 
 namespace kyvo {
 namespace {
 
+// A script of the bench's own: a bad line is the bench's fault.
+void Loaded(const IoResult<bool>& r) {
+  if (!r.ok()) {
+    std::fprintf(stderr, "%s\n", r.error.Reason().c_str());
+    std::abort();
+  }
+}
+
 // A sequence of 256 objects of 64 x 64 (1,050,112 bytes as a file).
 struct FullList {
   test::Session s;
   Kyvo& k = *s.k;
   FullList() {
-    s.m.Load("wait 1000000");
+    Loaded(s.m.Load("wait 1000000"));
     s.StartEditing(64, 64);
     k.Liste.clear();
     for (int i = 0; i < 256; i++) {
@@ -75,14 +86,14 @@ BENCHMARK(ReadPicture)->Unit(benchmark::kMillisecond);
 void CutOutPass(benchmark::State& state) {
   test::Session s;
   test::ScopedEnv home("HOME", s.dir.path.string());
-  s.m.Load("wait 100000");  // carries the start-up
+  Loaded(s.m.Load("wait 100000"));  // carries the start-up
   s.StartEditing(64, 64);
   s.dir.Write("BIG.BMP", Picture());
   const char* const steps = "click 250 175\nmove 300 200\nclick 600 440";
-  s.m.Load(steps);
+  Loaded(s.m.Load(steps));
   s.k->KlippFraFil(true);  // uses up the start-up's wait
   for (auto _ : state) {
-    s.m.Load(steps);
+    Loaded(s.m.Load(steps));
     s.k->KlippFraFil(true);
   }
   if (s.k->xpos != 576 || s.k->ypos != 416) state.SkipWithError("frame not at the far corner");

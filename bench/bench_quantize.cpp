@@ -2,7 +2,7 @@
 // matching to the built-in palette. The counters are the figures behind import's warning.
 #include <benchmark/benchmark.h>
 
-#include "editor/kyvo.h"
+#include "formats/colour.h"
 #include "formats/picture.h"
 #include "formats/quantize.h"
 

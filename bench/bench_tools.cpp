@@ -6,7 +6,7 @@
 #include <list>
 
 #include "editor/kyvo.h"
-#include "gfx/script/script_machine.h"
+#include "machine/script/script_machine.h"
 
 namespace kyvo {
 namespace {

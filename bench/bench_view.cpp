@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "gfx/view.h"
+#include "machine/live/view.h"
 
 namespace kyvo {
 namespace {

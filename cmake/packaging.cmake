@@ -8,7 +8,7 @@ set(PROGRAMS kyvo kyvo-play kyvo-convert)
 
 # The icon's source is a KYVO object file: PNGs and the window's icon are made from it.
 add_executable(kyvo-icons src/icons.cpp)
-target_link_libraries(kyvo-icons PRIVATE kyvocore)
+target_link_libraries(kyvo-icons PRIVATE kyvo_formats)
 set(ICON_SIZES 16 32 48 64 128)
 set(ICON_DIR ${CMAKE_BINARY_DIR}/icons)
 set(WINDOW_ICON_CPP ${CMAKE_BINARY_DIR}/generated/window_icon.cpp)

@@ -39,9 +39,9 @@ set(KYVO_WEB_LINK -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1
 
 function(web_site)
   set(site ${CMAKE_BINARY_DIR}/site)
-  file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/gfx/web/*.cpp)
+  file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/machine/web/*.cpp)
   add_executable(kyvo-web ${CMAKE_SOURCE_DIR}/src/web.cpp ${web_sources})
-  target_link_libraries(kyvo-web PRIVATE kyvocore)
+  target_link_libraries(kyvo-web PRIVATE kyvo_editor)
   target_link_options(kyvo-web PRIVATE ${KYVO_WEB_LINK} -sENVIRONMENT=web
     -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString)
   set_target_properties(kyvo-web PROPERTIES OUTPUT_NAME kyvo SUFFIX .js
@@ -58,8 +58,8 @@ function(web_site)
 
   # kyvo-play under node, to time a script in WebAssembly against the native build; on demand.
   add_executable(kyvo-play-node EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/src/play.cpp
-    ${CMAKE_SOURCE_DIR}/src/gfx/web/posix.cpp)
-  target_link_libraries(kyvo-play-node PRIVATE kyvocore)
+    ${CMAKE_SOURCE_DIR}/src/machine/web/posix.cpp)
+  target_link_libraries(kyvo-play-node PRIVATE kyvo_editor)
   target_link_options(kyvo-play-node PRIVATE ${KYVO_WEB_LINK} -sENVIRONMENT=node -sNODERAWFS=1)
   set_target_properties(kyvo-play-node PROPERTIES SUFFIX .js)
 endfunction()

@@ -1,7 +1,7 @@
 // The object-file decoder on any bytes: no crash, and an accepted file splits without loss.
 #include <cstdlib>
 
-#include "objects/kyvfile.h"
+#include "formats/kyvfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::vector<uint8_t> bytes(data, data + size);

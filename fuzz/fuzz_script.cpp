@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "gfx/record/recorder.h"
-#include "gfx/script/script_machine.h"
+#include "machine/record/recorder.h"
+#include "machine/script/script_machine.h"
 
 namespace {
 
@@ -53,10 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   kyvo::IsRecording(text);
   kyvo::ScriptSteps steps;
-  try {
-    steps.Add(text);
-  } catch (const kyvo::ScriptError& e) {
-    if (e.line < 1 || std::string(e.what()).rfind("line " + std::to_string(e.line) + ": ", 0) != 0)
+  if (auto added = steps.Add(text); !added.ok()) {
+    // "line N: why: the line", N counted from 1
+    const std::string why = added.error.Reason();
+    if (why.rfind("line ", 0) != 0 || why.size() < 6 || why[5] < '1' || why[5] > '9' ||
+        why.find(": ", 5) == std::string::npos)
       abort();
     return 0;
   }

@@ -1,5 +1,5 @@
 // Fuzz target: ParseWindowIni on any text. Whatever it takes, written out it reads back the same.
-#include "gfx/windowini.h"
+#include "machine/sdl/windowini.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const auto s = kyvo::ParseWindowIni(std::string(reinterpret_cast<const char*>(data), size));

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "gfx/png.h"
-#include "objects/kyvfile.h"
-#include "paledit/paledit.h"
+#include "formats/kyvfile.h"
+#include "formats/palette.h"
+#include "formats/png.h"
 
 namespace {
 
@@ -77,13 +77,15 @@ int main(int argc, char** argv) {
     if (!objects.ok()) throw Failure{objects.error.Report()};
     // The palette through the editor's own loader of DEFAULT.SVP.
     kyvo::VGAPaletteType pal{};
-    if (auto read = kyvo::LoadRGB(argv[2], pal); !read.ok()) throw Failure{read.error.Report()};
+    if (auto read = kyvo::ReadPaletteFile(argv[2], kyvo::DecodeSvp, pal); !read.ok())
+      throw Failure{read.error.Report()};
     const auto* dac = reinterpret_cast<const uint8_t*>(pal.data());
     for (int size : Sizes) {
       const auto pixels = Scaled(ObjectFor(*objects, size), size);
       const auto png = kyvo::EncodeIndexedPng(size, size, pixels.data(), dac, Clear);
+      if (!png.ok()) throw Failure{png.error.Reason()};
       const std::string name = std::string(argv[3]) + "/kyvo-" + std::to_string(size) + ".png";
-      Write(name, std::string(png.begin(), png.end()));
+      Write(name, std::string(png->begin(), png->end()));
     }
     Write(argv[4], WindowIconSource(Scaled(ObjectFor(*objects, WindowSize), WindowSize), pal));
   } catch (const std::exception& e) {

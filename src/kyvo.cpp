@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "gfx/dos.h"
-#include "gfx/record/recorder.h"
-#include "gfx/sdl/sdl_machine.h"
+#include "base/save.h"
+#include "machine/record/recorder.h"
+#include "machine/sdl/sdl_machine.h"
 
 int main(int argc, char** argv) {
   kyvo::IgnoreFileSizeSignal();

@@ -9,7 +9,7 @@
 
 #include "editor/kyvo.h"
 #include "gfx/dos.h"
-#include "gfx/script/script_machine.h"
+#include "machine/script/script_machine.h"
 
 namespace {
 
@@ -89,10 +89,8 @@ int main(int argc, char** argv) {
   }
 
   auto machine = std::make_unique<kyvo::ScriptMachine>();
-  try {
-    machine->Load(std::move(text));
-  } catch (const kyvo::ScriptError& e) {
-    std::fprintf(stderr, "kyvo-play: %s\n", e.what());
+  if (auto loaded = machine->Load(std::move(text)); !loaded.ok()) {
+    std::fprintf(stderr, "kyvo-play: %s\n", loaded.error.Reason().c_str());
     return 2;
   }
   machine->noMouse = noMouse;

@@ -11,8 +11,8 @@
 
 #include "editor/kyvo.h"
 #include "formats/sheet.h"
-#include "gfx/web/web_machine.h"
-#include "objects/kyvfile.h"
+#include "machine/web/web_machine.h"
+#include "formats/kyvfile.h"
 #include "ui/dirlist.h"
 
 namespace {

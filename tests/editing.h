@@ -11,7 +11,7 @@ struct Editing {
 
   // The long waits carry the direct calls; the steps given to Do come after the pending one.
   explicit Editing(uint16_t w = 16, uint16_t h = 16, bool grid = false) : k(*s.k) {
-    s.m.Load("wait 100000");
+    EXPECT_TRUE(s.m.Load("wait 100000").ok());
     k.Grid = grid;
     s.StartEditing(w, h);
     k.BackGnd = k.GreyScheme(k.Pal);

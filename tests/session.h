@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "editor/kyvo.h"
-#include "gfx/script/script_machine.h"
+#include "machine/script/script_machine.h"
 
 namespace kyvo::test {
 
@@ -117,7 +117,7 @@ struct Session {
   // Runs the whole program with the script; returns the exit code, or -1 when the script
   // ran out first.
   int Run(const std::string& script) {
-    m.Load(script);
+    EXPECT_TRUE(m.Load(script).ok());
     try {
       exitCode = k->Run();
     } catch (const InputEnded&) {
@@ -129,7 +129,7 @@ struct Session {
   // Runs a part of the program; true when it returned before the script ran out.
   template <class F>
   bool Do(const std::string& script, F&& part) {
-    m.Load(script);
+    EXPECT_TRUE(m.Load(script).ok());
     try {
       part();
       return true;

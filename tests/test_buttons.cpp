@@ -1,7 +1,7 @@
 // The button table: hit bounds, the three press behaviours, drawing.
 #include <gtest/gtest.h>
 
-#include "gfx/script/script_machine.h"
+#include "machine/script/script_machine.h"
 #include "screen_read.h"
 #include "session.h"
 #include "ui/buttons.h"
@@ -24,7 +24,7 @@ struct Buttons : ::testing::Test {
   // returns without polling, leaving the steps for the next press.
   int16_t Press(int x, int y, const std::string& hold = "down") {
     std::filesystem::remove("held.raw");
-    m.Load(hold + "\nwait 5\ndump held.raw\nup\n");
+    EXPECT_TRUE(m.Load(hold + "\nwait 5\ndump held.raw\nup\n").ok());
     return k.CheckButtons(static_cast<int16_t>(x), static_cast<int16_t>(y));
   }
   // The screen as the dump written while the button was held shows it.

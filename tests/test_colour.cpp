@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "gfx/grafikk.h"
-#include "gfx/script/script_machine.h"
+#include "ui/grafikk.h"
+#include "machine/script/script_machine.h"
 
 namespace kyvo {
 namespace {

@@ -16,7 +16,7 @@ struct Dialog {
   Session s;
   Kyvo& k = *s.k;
   Dialog() {
-    s.m.Load("wait 20");
+    EXPECT_TRUE(s.m.Load("wait 20").ok());
     s.StartEditing();
   }
   bool ChooseSize(const std::string& script) {

@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "gfx/dos.h"
-#include "gfx/script/script_machine.h"
+#include "machine/script/script_machine.h"
 #include "session.h"
 
 namespace kyvo {

@@ -244,7 +244,7 @@ TEST(Loop, KeysGiveTheSameObjectsWhereverThePointerRests) {
     test::SetBox(k, test::Pattern);
     k.Vispeker(k.White);
     e.Run("move " + std::to_string(x) + " " + std::to_string(y) + "\nwait\n" + keys);
-    e.s.m.Load("wait 100000");  // input for taking the box back
+    EXPECT_TRUE(e.s.m.Load("wait 100000").ok());  // input for taking the box back
     k.SaveCurrent(k.Current);
     std::vector<ImageBlock> v;
     for (const Pekerliste& n : k.Liste) v.push_back(n.Iconpeker);
@@ -371,7 +371,8 @@ TEST(Loop, CloseButtonAsksToQuit) {
   for (const char* answer : {"key n", "key y"}) {
     Closing m;
     Kyvo k(m, {});
-    m.Load(std::string("key x\nwait 50\n") + answer + "\nwait 50\nkey y\nwait 50");
+    EXPECT_TRUE(
+        m.Load(std::string("key x\nwait 50\n") + answer + "\nwait 50\nkey y\nwait 50").ok());
     int code = -1;
     try {
       code = k.Run();

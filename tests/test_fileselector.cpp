@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <functional>
 
-#include "gfx/grafikk.h"
 #include "screen_read.h"
 #include "session.h"
 #include "ui/dirlist.h"
+#include "ui/grafikk.h"
 
 namespace kyvo {
 namespace {
@@ -85,7 +85,7 @@ struct Selector : ::testing::Test {
   static std::string Row(int r) { return std::to_string(145 + 10 * r); }
   // Runs the selector under the script; false when the script ran out first.
   bool Pick(const std::string& script, const std::string& patterns = "*.KYV") {
-    m.Load(script);
+    EXPECT_TRUE(m.Load(script).ok());
     try {
       result = g.GetFileName(200, 100, patterns, Col, DirCol, Back);
       return true;

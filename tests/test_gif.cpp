@@ -4,7 +4,7 @@
 
 #include "bytes.h"
 #include "formats/gif.h"
-#include "gfx/png.h"
+#include "formats/png.h"
 
 namespace kyvo {
 namespace {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 
 #include "picture.h"
 
@@ -20,6 +21,44 @@ struct BlackAt8 : Editing {
     k.ResetList();
   }
 };
+
+// The list's own operations on a list of five, the objects told apart by their first pixel.
+TEST(List, StepsStopAtTheEndsAndAnEraseMakesANeighbourCurrent) {
+  auto five = [] {
+    ObjectList l;
+    for (uint8_t i = 0; i < 5; i++) {
+      l.push_back(NewNode(2, 2));
+      l.back().Iconpeker[4] = i;
+    }
+    return l;
+  };
+  auto number = [](ListeNode p) { return static_cast<int>(p->Iconpeker[4]); };
+  const struct {
+    int16_t from;
+    int by, to;
+  } steps[] = {{0, 1, 1}, {0, 10, 4}, {4, 1, 4}, {3, -1, 2}, {3, -10, 0}, {0, -1, 0}, {2, 0, 2}};
+  for (const auto& c : steps) {
+    ObjectList l = five();
+    ListeNode at = std::next(l.begin(), c.from);
+    int16_t index = c.from;
+    Step(at, index, c.by, 4);
+    EXPECT_EQ(index, c.to) << c.from << " by " << c.by;
+    EXPECT_EQ(number(at), c.to) << c.from << " by " << c.by;
+  }
+  const struct {
+    int16_t at, current;  // the object erased, and the one current after it, as numbered before
+  } erases[] = {{0, 1}, {2, 1}, {4, 3}};
+  for (const auto& c : erases) {
+    ObjectList l = five();
+    int16_t index = c.at;
+    ListeNode current = Erase(l, std::next(l.begin(), c.at), index);
+    EXPECT_EQ(l.size(), 4u);
+    EXPECT_EQ(number(current), c.current) << c.at;
+    EXPECT_EQ(index, c.current < c.at ? c.current : 0) << c.at;
+  }
+  EXPECT_EQ(NewNode(6, 4).Iconpeker, ImageBlock(6 * 4 + 6, 0));
+  EXPECT_EQ(NewNode(6, 4).Size, 30);
+}
 
 TEST(List, NewObjectsAreBlackOfTheCurrentSize) {
   BlackAt8 e;
@@ -195,16 +234,26 @@ TEST(List, CommandsWithThePointerOnTheBoxKeepEveryObject) {
     std::function<void(Editing&)> command;
     std::vector<test::Picture> want;
   } cases[] = {
-      {"step forward", 0, [](Editing& e) { e.k.StepForward(1); }, {object(0), object(1), object(2)}},
+      {"step forward",
+       0,
+       [](Editing& e) { e.k.StepForward(1); },
+       {object(0), object(1), object(2)}},
       {"step back", 2, [](Editing& e) { e.k.StepBack(10); }, {object(0), object(1), object(2)}},
-      {"delete", 1, [](Editing& e) { ASSERT_TRUE(e.Do("key y", [&] { e.k.DeleteIcon(); })); },
+      {"delete",
+       1,
+       [](Editing& e) { ASSERT_TRUE(e.Do("key y", [&] { e.k.DeleteIcon(); })); },
        {object(0), object(2)}},
-      {"insert", 1, [](Editing& e) { ASSERT_TRUE(e.Do("key y", [&] { e.k.InsertIcon(); })); },
+      {"insert",
+       1,
+       [](Editing& e) { ASSERT_TRUE(e.Do("key y", [&] { e.k.InsertIcon(); })); },
        {object(0), blank, object(1), object(2)}},
-      {"new at the end", 2,
+      {"new at the end",
+       2,
        [](Editing& e) { ASSERT_TRUE(e.Do("key y", [&] { e.k.StepForward(1); })); },
        {object(0), object(1), object(2), blank}},
-      {"delete all", 1, [](Editing& e) { ASSERT_TRUE(e.Do("key y", [&] { e.k.RightCommand(21); })); },
+      {"delete all",
+       1,
+       [](Editing& e) { ASSERT_TRUE(e.Do("key y", [&] { e.k.RightCommand(21); })); },
        {blank}},
   };
   for (const auto& t : cases) {

@@ -3,6 +3,7 @@
 
 #include <set>
 
+#include "editor/buttons.h"
 #include "screen_read.h"
 #include "session.h"
 
@@ -17,7 +18,7 @@ struct MainScreen : ::testing::Test {
   test::Session s;
   Kyvo& k = *s.k;
   void SetUp() override {
-    s.m.Load("wait 200");
+    EXPECT_TRUE(s.m.Load("wait 200").ok());
     s.StartEditing();
     k.Gjempeker();
   }
@@ -286,6 +287,38 @@ TEST_F(MainScreen, InterfaceColoursChosenAnewFromANewPalette) {
   EXPECT_EQ(P(0, 20), 8);
   EXPECT_EQ(P(150, 361), 9);
   EXPECT_EQ(P(200, 200), 0);  // the screen was cleared
+}
+
+// The fixed areas a press may land on, at their corners and just outside them.
+TEST(HitArea, TheAreasAndTheirEdges) {
+  const struct {
+    uint16_t x, y;
+    Area area;
+  } points[] = {
+      {30, 369, Area::Palette},
+      {605, 404, Area::Palette},
+      {29, 369, Area::None},
+      {605, 405, Area::None},
+      {500, 100, Area::Tiles},
+      {627, 227, Area::Tiles},
+      {628, 227, Area::None},
+      {500, 99, Area::None},
+      {56, 43, Area::ObjectNumber},
+      {94, 67, Area::ObjectNumber},
+      {55, 43, Area::None},
+      {94, 68, Area::None},
+      {76, 216, Area::ThresholdSlider},
+      {104, 264, Area::ThresholdSlider},
+      {105, 240, Area::None},
+      {76, 215, Area::None},
+      {111, 216, Area::TranspSlider},
+      {139, 264, Area::TranspSlider},
+      {110, 240, Area::None},
+      {139, 265, Area::None},
+      {320, 200, Area::None},
+      {0, 0, Area::None},
+  };
+  for (const auto& p : points) EXPECT_EQ(HitArea(p.x, p.y), p.area) << p.x << "," << p.y;
 }
 
 }  // namespace

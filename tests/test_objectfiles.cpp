@@ -11,8 +11,8 @@
 #include "bytes.h"
 #include "editing.h"
 #include "fail_call.h"
+#include "formats/kyvfile.h"
 #include "formats/picture.h"
-#include "objects/kyvfile.h"
 #include "saving.h"
 #include "screen_read.h"
 
@@ -198,8 +198,9 @@ TEST(ObjectFile, AListedFileThatBecameAFifoIsRefusedAtOnce) {
   auto load = [&] {
     FifoAtClick m;
     Kyvo k(m, {});
-    m.Load("key x\nwait 50\nkey l\nwait 50\n" + Files::PickRow(3) +
-           "\ndump box\nkey Enter\nwait 50\nkey Esc\nkey y");
+    EXPECT_TRUE(m.Load("key x\nwait 50\nkey l\nwait 50\n" + Files::PickRow(3) +
+                       "\ndump box\nkey Enter\nwait 50\nkey Esc\nkey y")
+                    .ok());
     EXPECT_EQ(k.Run(), 0);
     EXPECT_EQ(test::MessageLine(test::ReadDump("box").data(), 17, k.Black), "Cannot load X.KYV");
     EXPECT_EQ(k.ObjectCount(), 1);

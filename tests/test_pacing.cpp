@@ -1,7 +1,7 @@
 // The pacing the window and the page share: a sleep's timeout across the clock's wrap.
 #include <gtest/gtest.h>
 
-#include "gfx/pacing.h"
+#include "machine/live/pacing.h"
 
 namespace kyvo {
 namespace {

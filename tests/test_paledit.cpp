@@ -35,7 +35,7 @@ struct PaletteEditor : ::testing::Test {
 
   // Start-up polls the mouse a few times; the rest of the wait passes in the first window.
   void SetUp() override {
-    s.m.Load("wait 1000");
+    EXPECT_TRUE(s.m.Load("wait 1000").ok());
     s.StartEditing();
   }
   // Opens the window as EDIT PAL does; true when it closed before the script ran out.

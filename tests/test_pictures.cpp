@@ -9,9 +9,9 @@
 #include <map>
 
 #include "bytes.h"
-#include "editor/kyvo.h"
-#include "gfx/grafikk.h"
-#include "gfx/png.h"
+#include "formats/colour.h"
+#include "ui/grafikk.h"
+#include "formats/png.h"
 #include "reference.h"
 #include "session.h"
 
@@ -109,7 +109,7 @@ TEST(PngFiles, PicturesThatImageMagickWroteAreReadAsItReadsThem) {
 // A PNG of w x h whose header says size x size, its CRC mended.
 Bytes Claiming(uint32_t wide, uint32_t high) {
   const uint8_t px = 0, dac[768] = {};
-  Bytes b = EncodeIndexedPng(1, 1, &px, dac);
+  Bytes b = *EncodeIndexedPng(1, 1, &px, dac);
   for (int i = 0; i < 4; i++) {
     b[16 + i] = static_cast<uint8_t>(wide >> (24 - 8 * i));
     b[20 + i] = static_cast<uint8_t>(high >> (24 - 8 * i));
@@ -135,14 +135,14 @@ TEST(PngFiles, TruncatedAndTooLargePicturesAreRefused) {
   const uint8_t dac[768] = {};
   const Bytes longRow(16385, 7);
   const std::pair<Bytes, std::string> large[] = {
-      {EncodeIndexedPng(16385, 1, longRow.data(), dac),
+      {*EncodeIndexedPng(16385, 1, longRow.data(), dac),
        "picture of 16385 x 1 is larger than 16384 x 16384"},
-      {EncodeIndexedPng(1, 16385, longRow.data(), dac),
+      {*EncodeIndexedPng(1, 16385, longRow.data(), dac),
        "picture of 1 x 16385 is larger than 16384 x 16384"},
       {Claiming(100000, 100000), "picture of 100000 x 100000 is larger than 16384 x 16384"},
   };
   for (const auto& [bytes, why] : large) EXPECT_EQ(DecodePng(bytes, "big").error.Reason(), why);
-  auto edge = DecodePng(EncodeIndexedPng(16384, 1, longRow.data(), dac), "edge");
+  auto edge = DecodePng(*EncodeIndexedPng(16384, 1, longRow.data(), dac), "edge");
   ASSERT_TRUE(edge.ok());
   EXPECT_EQ(edge->index, Bytes(16384, 7));
   EXPECT_EQ(DecodePng(Claiming(9, 1), "small", 8).error.Reason(),
@@ -158,7 +158,7 @@ TEST(PngFiles, SheetsOfTheIndexedWriterComeBackWithIndicesPaletteAndTransparency
   Bytes px(6 * 4), dac(768);
   for (size_t i = 0; i < px.size(); i++) px[i] = static_cast<uint8_t>(i * 11);
   for (size_t i = 0; i < dac.size(); i++) dac[i] = static_cast<uint8_t>(i % 64);
-  auto pic = DecodePng(EncodeIndexedPng(6, 4, px.data(), dac.data(), 42), "sheet.png");
+  auto pic = DecodePng(*EncodeIndexedPng(6, 4, px.data(), dac.data(), 42), "sheet.png");
   ASSERT_TRUE(pic.ok());
   EXPECT_EQ(pic->index, px);
   ASSERT_EQ(pic->palette.size(), 256u);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include "gfx/png.h"
+#include <cerrno>
+
+#include "formats/png.h"
 
 namespace kyvo {
 namespace {
@@ -54,7 +56,7 @@ TEST(Png, IndexedPictureKeepsIndicesPaletteAndTransparentIndex) {
   std::vector<uint8_t> dac(768);
   for (int i = 0; i < 768; i++) dac[i] = static_cast<uint8_t>(i % 64);
   const std::vector<uint8_t> px = {0, 1, 2, 255, 254, 3};
-  const auto bytes = EncodeIndexedPng(3, 2, px.data(), dac.data(), 2);
+  const auto bytes = *EncodeIndexedPng(3, 2, px.data(), dac.data(), 2);
   const Decoded d = Decode(bytes);
   EXPECT_EQ(d.w, 3u);
   EXPECT_EQ(d.h, 2u);
@@ -65,8 +67,19 @@ TEST(Png, IndexedPictureKeepsIndicesPaletteAndTransparentIndex) {
   EXPECT_EQ(d.alpha, (std::vector<uint8_t>{255, 255, 0}));
   EXPECT_EQ(d.pixels, px);
   // The same picture gives the same bytes; no transparency gives no tRNS.
-  EXPECT_EQ(EncodeIndexedPng(3, 2, px.data(), dac.data(), 2), bytes);
-  EXPECT_TRUE(Decode(EncodeIndexedPng(3, 2, px.data(), dac.data())).alpha.empty());
+  EXPECT_EQ(*EncodeIndexedPng(3, 2, px.data(), dac.data(), 2), bytes);
+  EXPECT_TRUE(Decode(*EncodeIndexedPng(3, 2, px.data(), dac.data())).alpha.empty());
+}
+
+// Failures come back as errors: sizes that libpng refuses.
+TEST(Png, WhatCannotBeWrittenIsAnError) {
+  const std::vector<uint8_t> dac(768), px(640 * 480);
+  for (const auto& png : {EncodeIndexedPng(0, 2, px.data(), dac.data()),
+                          EncodeScreenPng(640, 0, px.data(), dac.data())}) {
+    ASSERT_FALSE(png.ok());
+    EXPECT_EQ(png.error.Reason(), "Invalid IHDR data");
+  }
+  EXPECT_TRUE(EncodeScreenPng(640, 480, px.data(), dac.data()).ok());
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "gfx/pacing.h"
-#include "gfx/pointerqueue.h"
-#include "gfx/script/script_machine.h"
+#include "machine/live/pacing.h"
+#include "machine/live/pointerqueue.h"
+#include "machine/script/script_machine.h"
 
 namespace kyvo {
 namespace {
@@ -203,8 +203,9 @@ Points Dragged(const Points& reported) {
   const auto [x0, y0] = reported.front();
   const auto [x1, y1] = reported.back();
   Points moves;
-  for (const ScriptStep& s : ParseScript("drag " + std::to_string(x0) + " " + std::to_string(y0) +
-                                         " " + std::to_string(x1) + " " + std::to_string(y1)))
+  const auto steps = ParseScript("drag " + std::to_string(x0) + " " + std::to_string(y0) + " " +
+                                 std::to_string(x1) + " " + std::to_string(y1));
+  for (const ScriptStep& s : *steps)
     if (s.kind == ScriptStep::Move) moves.push_back({static_cast<int>(s.a), static_cast<int>(s.b)});
   return moves;
 }

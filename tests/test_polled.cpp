@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "gfx/polled.h"
+#include "machine/live/polled.h"
 
 namespace kyvo {
 namespace {

@@ -8,7 +8,7 @@
 #include "formats/picture.h"
 #include "formats/quantize.h"
 #include "formats/reduce.h"
-#include "gfx/grafikk.h"
+#include "ui/grafikk.h"
 
 namespace kyvo {
 namespace {

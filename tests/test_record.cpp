@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 
 #include "bytes.h"
-#include "gfx/record/recorder.h"
+#include "machine/record/recorder.h"
 #include "session.h"
 
 namespace kyvo {

@@ -3,14 +3,14 @@
 
 #include <functional>
 
-#include "gfx/script/script_machine.h"
+#include "machine/script/script_machine.h"
 #include "session.h"
 
 namespace kyvo {
 namespace {
 
 TEST(Script, ParsesStepsAndRejectsBadLines) {
-  auto steps = ParseScript(
+  auto steps = *ParseScript(
       "# comment\n\nkey #\nkey Esc  # quit\ntype A#B\nclick 3 4 right\ncode 0 72 200\n"
       "clock 4000000000\nargs /C x\n");
   ASSERT_EQ(steps.size(), 9u);
@@ -23,12 +23,9 @@ TEST(Script, ParsesStepsAndRejectsBadLines) {
   EXPECT_EQ(steps[8].words, (std::vector<std::string>{"/C", "x"}));
   for (const char* bad : {"move 1", "move a b", "key Foo", "down middle", "hop", "wait -2", "shot",
                           "buttons 8", "code", "code 256", "clock -1", "close now", "expect"}) {
-    try {
-      ParseScript(std::string("wait\n") + bad + "\n");
-      ADD_FAILURE() << bad;
-    } catch (const ScriptError& e) {
-      EXPECT_EQ(e.line, 2) << bad;
-    }
+    const auto parsed = ParseScript(std::string("wait\n") + bad + "\n");
+    ASSERT_FALSE(parsed.ok()) << bad;
+    EXPECT_EQ(parsed.error.Reason().rfind("line 2: ", 0), 0u) << parsed.error.Reason();
   }
 }
 
@@ -42,7 +39,8 @@ TEST(Script, ADragMovesAPixelAStepAsItPlays) {
   };
   auto steps = [](const std::string& script) {
     std::vector<Step> out;
-    for (const ScriptStep& s : ParseScript(script)) out.push_back({s.kind, s.a, s.b});
+    const auto steps = ParseScript(script);
+    for (const ScriptStep& s : *steps) out.push_back({s.kind, s.a, s.b});
     return out;
   };
   using K = ScriptStep;

@@ -74,7 +74,7 @@ TEST(StartUp, WithoutConfigurationTheDialogComesEveryTimeUntilChosen) {
   EXPECT_FALSE(std::filesystem::exists("KYVO.CNF"));
   Kyvo again(first.m, {});
   first.m.console.clear();
-  first.m.Load(std::string("key 1\n") + QuitScript);
+  EXPECT_TRUE(first.m.Load(std::string("key 1\n") + QuitScript).ok());
   EXPECT_EQ(again.Run(), 0);
   EXPECT_EQ(first.dir.Read("KYVO.CNF"), std::vector<uint8_t>{0});
 }

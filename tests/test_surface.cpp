@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "gfx/graph.h"
-#include "gfx/script/script_machine.h"
+#include "machine/script/script_machine.h"
 
 namespace kyvo {
 namespace {

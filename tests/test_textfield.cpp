@@ -1,10 +1,10 @@
 // The one-line text field.
 #include <gtest/gtest.h>
 
-#include "gfx/grafikk.h"
-#include "gfx/script/script_machine.h"
+#include "machine/script/script_machine.h"
 #include "screen_read.h"
 #include "session.h"
+#include "ui/grafikk.h"
 
 namespace kyvo {
 namespace {
@@ -22,7 +22,7 @@ struct TextField : ::testing::Test {
     g.dark = 3;
   }
   std::string Enter(const std::string& script, uint16_t txlen = 8, bool box = true) {
-    m.Load(script);
+    EXPECT_TRUE(m.Load(script).ok());
     return g.LesStreng(270, 240, 8, 8, txlen, box);
   }
   uint8_t P(int x, int y) { return m.screen[y * ScreenW + x]; }

@@ -1,8 +1,8 @@
 // Bevels, windows and the software pointer, pixel for pixel.
 #include <gtest/gtest.h>
 
-#include "gfx/grafikk.h"
-#include "gfx/script/script_machine.h"
+#include "ui/grafikk.h"
+#include "machine/script/script_machine.h"
 
 namespace kyvo {
 namespace {
@@ -11,7 +11,7 @@ struct Toolkit : ::testing::Test {
   ScriptMachine m;
   Grafikk g{m, {}};
   void SetUp() override {
-    m.Load("wait 100000");
+    EXPECT_TRUE(m.Load("wait 100000").ok());
     g.light = 1;
     g.medium = 2;
     g.dark = 3;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <random>
 
-#include "gfx/script/script_machine.h"
-#include "gfx/view.h"
+#include "machine/script/script_machine.h"
+#include "machine/live/view.h"
 
 namespace kyvo {
 namespace {

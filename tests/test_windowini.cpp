@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "gfx/windowini.h"
+#include "machine/sdl/windowini.h"
 #include "session.h"
 
 namespace kyvo {

@@ -9,8 +9,9 @@
 #include "formats/palette.h"
 #include "formats/picture.h"
 #include "formats/sheet.h"
-#include "gfx/dos.h"
-#include "gfx/types.h"
+#include "base/files.h"
+#include "base/save.h"
+#include "base/types.h"
 
 namespace kyvo::convert {
 

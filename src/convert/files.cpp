@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "convert/convert.h"
-#include "objects/kyvfile.h"
+#include "formats/kyvfile.h"
 
 namespace kyvo::convert {
 

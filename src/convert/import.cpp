@@ -10,7 +10,7 @@
 
 #include "convert/convert.h"
 #include "formats/picture.h"
-#include "objects/kyvfile.h"
+#include "formats/kyvfile.h"
 
 namespace kyvo::convert {
 namespace {

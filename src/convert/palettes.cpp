@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "convert/convert.h"
-#include "editor/kyvo.h"
+#include "formats/colour.h"
 
 namespace kyvo::convert {
 
@@ -70,7 +70,7 @@ ChosenColours ChosenPalette(const std::string& given, const std::string& objects
                kind + ", not a palette file";
   }
   // The editor's own start: the same search, the same reader, the same built-in palette.
-  const std::string start = Dos::FSearch("DEFAULT.SVP", Dos::GetEnv("PATH"));
+  const std::string start = FSearch("DEFAULT.SVP", GetEnv("PATH"));
   if (!start.empty())
     return found(LoadSvp(start), start,
                  ", the editor's start palette" + (passed.empty() ? "" : " (" + passed + ")"));

@@ -2,7 +2,6 @@
 #include <string>
 
 #include "editor/kyvo.h"
-#include "ui/blink.h"
 
 namespace kyvo {
 namespace {
@@ -85,40 +84,9 @@ void Kyvo::ChooseSize() {
 int16_t Kyvo::LesTall(int16_t x, int16_t y) {
   SetTextJustify(0, 2);
   MoveTo(x, y);
-  std::string text;
   Tast = ' ';
-  auto cursor = [&](uint8_t colour) {
-    SetFillStyle(1, colour);
-    Bar(GetX(), GetY(), GetX() + 16, GetY() + 16);
-  };
-  CursorBlink blink(Ticks());
-  while (Tast != 13 && Tast != 27) {
-    if (KeyPressed()) {
-      cursor(Black);
-      Tast = Upper(ReadKey());
-      if (Tast >= '0' && Tast <= '9' && text.size() < 2) {
-        text += static_cast<char>(Tast);
-        SetColor(White);
-        OutText(std::string(1, static_cast<char>(Tast)));
-      } else if (Tast == 8 && !text.empty()) {
-        SetColor(Black);
-        OutTextXY(GetX() - 16, GetY(), text.substr(text.size() - 1));
-        MoveTo(GetX() - 16, GetY());
-        text.pop_back();
-      }
-    }
-    switch (blink.Step(Ticks())) {
-      case CursorBlink::On:
-        cursor(White);
-        break;
-      case CursorBlink::Off:
-        cursor(Black);
-        break;
-      case CursorBlink::None:
-        break;
-    }
-    m.WakeBy(blink.Due());
-  }
+  auto digit = [](uint8_t k) { return k >= '0' && k <= '9'; };
+  const std::string text = EntryKeys("", {16, 16, White, Black, 2, digit}, Tast);
   if (Tast == 27 || text.empty()) return 0;
   return static_cast<int16_t>(std::stoi(text));
 }

@@ -1,34 +1,17 @@
-// The editor loop and its command dispatch.
+// The editor loop: each pass shows the coordinates, serves a right press, a left press and a
+// waiting key; the commands they run are looked up in commands.cpp.
 #include <iterator>
 #include <string>
 
+#include "editor/buttons.h"
 #include "editor/kyvo.h"
 
 namespace kyvo {
-namespace {
-
-bool Within(uint16_t x, uint16_t y, uint16_t x1, uint16_t y1, uint16_t x2, uint16_t y2) {
-  return x >= x1 && x <= x2 && y >= y1 && y <= y2;
-}
-bool OnPalette(uint16_t x, uint16_t y) { return Within(x, y, 30, 369, 605, 404); }
-bool OnTiles(uint16_t x, uint16_t y) { return Within(x, y, 500, 100, 627, 227); }
-
-// Tast = 255 ends the loop, but 255 is also a key (a no-break space): typed into a command or
-// a dialog it must not end the editor without the question.
-void ClearStrayQuit(uint8_t& tast) {
-  if (tast == 255) tast = 0;
-}
-
-// The control codes a PC keyboard gives for Ctrl with a letter.
-constexpr uint8_t CtrlY = 25, CtrlZ = 26;
-constexpr uint8_t F1 = 59;  // its scan code
-
-}  // namespace
 
 void Kyvo::Editor() {
   uint16_t omx = 10000, omy = 10000;
   OldPX = OldPY = 10000;
-  ClearStrayQuit(Tast);  // a 255 typed into the first size dialog asked for nothing
+  ClearStrayQuit();  // a 255 typed into the first size dialog asked for nothing
   Statusbar();
   do EditorPass(omx, omy);
   while (Tast != 255);
@@ -40,110 +23,9 @@ void Kyvo::EditorPass(uint16_t& omx, uint16_t& omy) {
     AskQuit();
     if (Tast == 255) return;
   }
-
-  // The readout trails a moving pointer by one pass: it shows where the pointer was drawn.
-  if (MusX() / 4 != omx || MusY() != omy) {
-    Gjempeker();
-    xpos = FMusX;
-    ypos = FmusY;
-    SetColor(Black);
-    SetFillStyle(1, White);
-    Bar(150, 6, 210, 14);
-    if (InView(xpos, ypos)) {
-      SetTextJustify(0, 2);
-      MoveTo(150, 6);
-      OutText("(" + std::to_string(static_cast<uint16_t>(xpos - xs - 2) / Res));
-      OutText("," + std::to_string(static_cast<uint16_t>(ypos - ys - 2) / Res) + ")");
-    }
-    Vispeker(White);
-    omx = xpos;
-    omy = ypos;
-  }
-
-  bool command = false;  // may have changed the objects
-  if (Musknapp() == 2) {
-    xpos = MusX() / 4;
-    ypos = FmusY;
-    if (OnPalette(xpos, ypos)) {
-      Gjempeker();
-      HideSelected();
-      BackColor = GetPixel(xpos, ypos);
-      ShowSelected();
-      Vispeker(White);
-      Statusbar();
-    } else if (InView(xpos, ypos)) {
-      // Plain cells in the background colour, whatever the tool and the mode.
-      command = true;
-      GetUndo();
-      SetFillStyle(1, BackColor);
-      do {
-        xpos = MusX() / 4;
-        ypos = MusY();
-        Gjempeker();
-        if (InView(xpos, ypos)) {
-          const uint16_t c = static_cast<uint16_t>(xpos - xs - 2) / Res;
-          const uint16_t r = static_cast<uint16_t>(ypos - ys - 2) / Res;
-          CellBar(c, r);
-          PutPixel(sxs + c, sys + r, BackColor);
-        }
-        Vispeker(White);
-      } while (Musknapp() != 0);
-    } else if (OnTiles(xpos, ypos)) {
-      TilePreview(true);
-    } else {
-      Gjempeker();
-      Trykket = CheckButtons(static_cast<int16_t>(xpos), static_cast<int16_t>(ypos));
-      Vispeker(White);
-      RightCommand(Trykket);
-      command = Trykket != -1;
-    }
-  }
-
-  if (Musknapp() == 1) {
-    xpos = MusX() / 4;
-    ypos = FmusY;
-    if (InView(xpos, ypos)) {
-      command = true;
-      switch (DrawFunc) {
-        case DPIX:
-          GetUndo();
-          SetFillStyle(1, RedColor);
-          do {
-            xpos = MusX() / 4;
-            ypos = MusY();
-            Gjempeker();
-            DrawPixel(xpos, ypos);
-            Vispeker(White);
-          } while (Musknapp() != 0);
-          break;
-        case DLINE:
-          GetUndo();
-          Drawline();
-          break;
-        case DBAR:
-          GetUndo();
-          DrawBar();
-          break;
-        case DFILL:
-          GetUndo();
-          SmaX = static_cast<uint16_t>(sxs + static_cast<uint16_t>(xpos - xs - 2) / Res);
-          SmaY = static_cast<uint16_t>(sys + static_cast<uint16_t>(ypos - ys - 2) / Res);
-          FillErUp(static_cast<int16_t>(SmaX), static_cast<int16_t>(SmaY));
-          WaitRelease();
-          break;
-      }
-    } else {
-      Gjempeker();
-      Trykket = CheckButtons(static_cast<int16_t>(xpos), static_cast<int16_t>(ypos));
-      Vispeker(White);
-      LeftCommand(Trykket);
-      command = command || Trykket != -1;
-      // CUT BMP and NEW SIZE leave the click that chose a piece or a size on their own
-      // screens: it must not also pick a colour, a tile, a slider value or the number entry.
-      if (Trykket != 4 && Trykket != 8) AreasAfterCommand();
-    }
-  }
-
+  ShowCoordinates(omx, omy);
+  bool command = RightPress();  // may have changed the objects
+  command = LeftPress() || command;
   // A quit confirmed through QUIT ends the pass: a key waiting behind the answer is no command.
   if (Tast != 255 && KeyPressed()) {
     command = true;
@@ -158,195 +40,208 @@ void Kyvo::EditorPass(uint16_t& omx, uint16_t& omy) {
   if (command && Tast != 255) UpdateDocument();
 }
 
-// The areas that a left press on no button may have hit, tested with xpos and ypos as the
-// command left them (PickColor leaves 0, 0: no area).
-void Kyvo::AreasAfterCommand() {
-  if (OnPalette(xpos, ypos)) {
+// The readout trails a moving pointer by one pass: it shows where the pointer was drawn.
+void Kyvo::ShowCoordinates(uint16_t& omx, uint16_t& omy) {
+  if (MusX() / 4 == omx && MusY() == omy) return;
+  Gjempeker();
+  xpos = FMusX;
+  ypos = FmusY;
+  SetColor(Black);
+  SetFillStyle(1, White);
+  Bar(150, 6, 210, 14);
+  if (InView(xpos, ypos)) {
+    SetTextJustify(0, 2);
+    MoveTo(150, 6);
+    OutText("(" + std::to_string(static_cast<uint16_t>(xpos - xs - 2) / Res));
+    OutText("," + std::to_string(static_cast<uint16_t>(ypos - ys - 2) / Res) + ")");
+  }
+  Vispeker(White);
+  omx = xpos;
+  omy = ypos;
+}
+
+// The right button: the background colour from the palette, plain cells in it in the view
+// (whatever the tool and the mode), the tile preview filled, or a button's right command.
+bool Kyvo::RightPress() {
+  if (Musknapp() != 2) return false;
+  xpos = MusX() / 4;
+  ypos = FmusY;
+  const Area area = HitArea(xpos, ypos);
+  if (area == Area::Palette) {
     Gjempeker();
     HideSelected();
-    RedColor = GetPixel(xpos, ypos);
+    BackColor = GetPixel(xpos, ypos);
     ShowSelected();
     Vispeker(White);
     Statusbar();
+    return false;
   }
-  if (OnTiles(xpos, ypos)) TilePreview(false);
-  if (Within(xpos, ypos, 56, 43, 94, 67) && LastIcon > 0) {
-    SkrivInnIconNr();
-    SaveCurrent(Current);
-    Current = std::next(ListeStart(), ai);
-    CurrentIcon = ai;
-    Resize();
-    ShowCurrent();
-    Statusbar();
-  }
-  if (Within(xpos, ypos, 76, 216, 104, 264)) {
-    Treshold = static_cast<uint8_t>(2 * (ypos - 216) + 2);
-    DrawTreshold(false);
-  }
-  if (Within(xpos, ypos, 111, 216, 139, 264)) {
-    TrspVal = static_cast<uint8_t>(2 * (ypos - 216) + 2);
-    DrawTrspValue(false);
-  }
-}
-
-// The command tables read best one line a command.
-// clang-format off
-void Kyvo::LeftCommand(int16_t id) {
-  if (id == 6) return AskQuit();
-  switch (id) {
-    case 0: LoadIconFunc(); break;
-    case 1: SaveIconFunc(); break;
-    case 2: CopyIconFunc(); break;
-    case 3: PasteIconFunc(); break;
-    case 4: KlippFraFil(false); break;
-    case 5:
-      GetUndo();
-      SetFillStyle(1, BackColor);
-      Bar(sxs, sys, sxe, sye);
-      DrawIcon();
-      break;
-    case 7: GridCommand(); break;
-    case 8: NewSizeCommand(); break;
-    case 9: LoadAPalette(); break;
-    case 10: DrawFunc = DPIX; break;
-    case 11: DrawFunc = DLINE; break;
-    case 12: DrawFunc = DFILL; break;
-    case 13: ScrollLeft(); break;
-    case 14: ScrollRight(); break;
-    case 15: ScrollUp(); break;
-    case 16: ScrollDown(); break;
-    case 17: StepBack(1); break;
-    case 18: StepForward(1); break;
-    case 19: UndoIconFunc(); break;
-    case 20: InsertIcon(); break;
-    case 21: DeleteIcon(); break;
-    case 22: RawSave = !RawSave; break;
-    case 23: DrawMode = DNORMAL; break;
-    case 24: DrawMode = DAVERAGE; break;
-    case 25: ZoomIn(); break;
-    case 26: ZoomOut(); break;
-    case 27: ZoomMax(); break;
-    case 28: ZoomMin(); break;
-    case 29: TrspPasteIconFunc(); break;
-    case 30: Rotate(-90); break;
-    case 31: Rotate(90); break;
-    case 32: FreeRotate(); break;
-    case 33: PickColor(); break;
-    case 34: DrawMode = DTRANSP; break;
-    case 35: DrawMode = DRANDOM; break;
-    case 36: RawImport(); break;
-    case 37:
-      SaveCurrent(Current);
-      palEdit.Paletten(165, 60, Pal);
-      Skjermen();
-      DrawBorders();
-      ShowCurrent();
-      Statusbar();
-      MainMouse();
-      break;
-    case 38: DrawFunc = DBAR; break;
-    default: break;
-  }
-  ClearStrayQuit(Tast);
-}
-
-// Buttons without a right-button command only show their press.
-void Kyvo::RightCommand(int16_t id) {
-  switch (id) {
-    case 4: KlippFraFil(true); break;
-    case 7: case 10: case 11: case 12: case 38: case 22: case 23: case 24: case 34: case 35:
-      LeftCommand(id);
-      break;
-    case 13: case 14:
-      MirrorLeftRight();
-      WaitRelease();
-      break;
-    case 15: case 16:
-      MirrorUpDown();
-      WaitRelease();
-      break;
-    case 17: StepBack(10); break;
-    case 18: StepForward(10); break;
-    case 21:
-      if (Quizbox(33, 70, "Delete All?")) {
-        ClearMemory();
-        DrawBorders();
-        Gjempeker();
-        ResetList();
-        ShowIcon(Current);
-        Vispeker(White);
-        DrawIcon();
-        Statusbar();
+  if (InView(xpos, ypos)) {
+    GetUndo();
+    SetFillStyle(1, BackColor);
+    do {
+      xpos = MusX() / 4;
+      ypos = MusY();
+      Gjempeker();
+      if (InView(xpos, ypos)) {
+        const uint16_t c = static_cast<uint16_t>(xpos - xs - 2) / Res;
+        const uint16_t r = static_cast<uint16_t>(ypos - ys - 2) / Res;
+        CellBar(c, r);
+        PutPixel(sxs + c, sys + r, BackColor);
       }
-      break;
-    default: break;
+      Vispeker(White);
+    } while (Musknapp() != 0);
+    return true;
   }
-  ClearStrayQuit(Tast);
+  if (area == Area::Tiles) {
+    TilePreview(true);
+    return false;
+  }
+  Gjempeker();
+  Trykket = CheckButtons(static_cast<int16_t>(xpos), static_cast<int16_t>(ypos));
+  Vispeker(White);
+  RightCommand(Trykket);
+  return Trykket != -1;
 }
 
-void Kyvo::KeyCommand(uint8_t key) {
-  if (key == 27) return AskQuit();
-  switch (key) {
-    case 'L': case 'l': LightButton(0, [&] { LoadIconFunc(); }); break;
-    case 'S': case 's': LightButton(1, [&] { SaveIconFunc(); }); break;
-    case 'C': case 'c': LightButton(2, [&] { CopyIconFunc(); }); break;
-    case 'P': case 'p': LightButton(3, [&] { PasteIconFunc(); }); break;
-    case 'T': case 't': LightButton(29, [&] { TrspPasteIconFunc(); }); break;
-    case 'U': case 'u': LightButton(19, [&] { UndoIconFunc(); }); break;
-    case CtrlZ: LightButton(19, [&] { HistoryStep(true); }); break;
-    case CtrlY: LightButton(19, [&] { HistoryStep(false); }); break;
-    case 'G': case 'g':
-      SaveCurrent(Current);
-      Gjempeker();
-      Grid = !Grid;
-      SetButton(7, Grid);
-      Vispeker(White);
-      DrawBorders();
-      ShowCurrent();
-      break;
-    case 'R': case 'r':
-      Gjempeker();
-      RawSave = !RawSave;
-      SetButton(22, RawSave);
-      Vispeker(White);
-      break;
-    case 'F': case 'f': LightButton(32, [&] { FreeRotate(); }); break;
-    case '<': LightButton(17, [&] { StepBack(1); }); break;
-    case '>': LightButton(18, [&] { StepForward(1); }); break;
-    case '+': case '-':
+// The left button: the tool in the view, else a button's command and then the area the press
+// landed on.
+bool Kyvo::LeftPress() {
+  if (Musknapp() != 1) return false;
+  xpos = MusX() / 4;
+  ypos = FmusY;
+  if (InView(xpos, ypos)) {
+    GetUndo();
+    switch (DrawFunc) {
+      case DPIX:
+        SetFillStyle(1, RedColor);
+        do {
+          xpos = MusX() / 4;
+          ypos = MusY();
+          Gjempeker();
+          DrawPixel(xpos, ypos);
+          Vispeker(White);
+        } while (Musknapp() != 0);
+        break;
+      case DLINE:
+        Drawline();
+        break;
+      case DBAR:
+        DrawBar();
+        break;
+      case DFILL:
+        SmaX = static_cast<uint16_t>(sxs + static_cast<uint16_t>(xpos - xs - 2) / Res);
+        SmaY = static_cast<uint16_t>(sys + static_cast<uint16_t>(ypos - ys - 2) / Res);
+        FillErUp(static_cast<int16_t>(SmaX), static_cast<int16_t>(SmaY));
+        WaitRelease();
+        break;
+    }
+    return true;
+  }
+  Gjempeker();
+  Trykket = CheckButtons(static_cast<int16_t>(xpos), static_cast<int16_t>(ypos));
+  Vispeker(White);
+  LeftCommand(Trykket);
+  // CUT BMP and NEW SIZE leave the click that chose a piece or a size on their own screens:
+  // it must not also pick a colour, a tile, a slider value or the number entry.
+  if (!KeepsClick(Trykket)) AreasAfterCommand();
+  return Trykket != -1;
+}
+
+// The areas that a left press on no button may have hit, tested with xpos and ypos as the
+// command left them (PickColor leaves 0, 0: no area).
+void Kyvo::AreasAfterCommand() {
+  switch (HitArea(xpos, ypos)) {
+    case Area::Palette:
       Gjempeker();
       HideSelected();
-      RedColor = static_cast<uint8_t>(RedColor + (key == '+' ? 1 : -1));  // wraps 0..255
+      RedColor = GetPixel(xpos, ypos);
       ShowSelected();
       Vispeker(White);
       Statusbar();
       break;
-    case ' ': LightButton(33, [&] { PickColor(); }); break;
-    case '?': Help(); break;
-    case 'A': case 'a': PlayObjects(); break;
-    case 'E': case 'e': ExportSheet(); break;
-    default: break;
+    case Area::Tiles:
+      TilePreview(false);
+      break;
+    case Area::ObjectNumber:
+      if (LastIcon == 0) break;
+      SkrivInnIconNr();
+      SaveCurrent(Current);
+      Current = std::next(ListeStart(), ai);
+      CurrentIcon = ai;
+      Resize();
+      ShowCurrent();
+      Statusbar();
+      break;
+    case Area::ThresholdSlider:
+      Treshold = static_cast<uint8_t>(2 * (ypos - 216) + 2);
+      DrawTreshold(false);
+      break;
+    case Area::TranspSlider:
+      TrspVal = static_cast<uint8_t>(2 * (ypos - 216) + 2);
+      DrawTrspValue(false);
+      break;
+    case Area::None:
+      break;
   }
-  ClearStrayQuit(Tast);
 }
 
-void Kyvo::ExtendedKeyCommand(uint8_t scan) {
-  switch (scan) {
-    case 75: LightButton(13, [&] { ScrollLeft(); }); break;
-    case 77: LightButton(14, [&] { ScrollRight(); }); break;
-    case 72: LightButton(15, [&] { ScrollUp(); }); break;
-    case 80: LightButton(16, [&] { ScrollDown(); }); break;
-    case 73: LightButton(25, [&] { ZoomIn(); }); break;
-    case 81: LightButton(26, [&] { ZoomOut(); }); break;
-    case 82: LightButton(20, [&] { InsertIcon(); }); break;
-    case 83: LightButton(21, [&] { DeleteIcon(); }); break;
-    case F1: Help(); break;
-    default: break;
-  }
-  ClearStrayQuit(Tast);
+// The commands of more than one step.
+void Kyvo::ClearObject() {
+  GetUndo();
+  SetFillStyle(1, BackColor);
+  Bar(sxs, sys, sxe, sye);
+  DrawIcon();
 }
 
-// clang-format on
+void Kyvo::EditPalette() {
+  SaveCurrent(Current);
+  palEdit.Paletten(165, 60, Pal);
+  Skjermen();
+  DrawBorders();
+  ShowCurrent();
+  Statusbar();
+  MainMouse();
+}
+
+void Kyvo::DeleteAll() {
+  if (!Quizbox(33, 70, "Delete All?")) return;
+  ClearMemory();
+  DrawBorders();
+  Gjempeker();
+  ResetList();
+  ShowIcon(Current);
+  Vispeker(White);
+  DrawIcon();
+  Statusbar();
+}
+
+// G and R switch the button as a click on it would.
+void Kyvo::GridKey() {
+  SaveCurrent(Current);
+  Gjempeker();
+  Grid = !Grid;
+  SetButton(Id(Button::Grid), Grid);
+  Vispeker(White);
+  DrawBorders();
+  ShowCurrent();
+}
+
+void Kyvo::RawKey() {
+  Gjempeker();
+  RawSave = !RawSave;
+  SetButton(Id(Button::Raw), RawSave);
+  Vispeker(White);
+}
+
+void Kyvo::StepColour(int by) {
+  Gjempeker();
+  HideSelected();
+  RedColor = static_cast<uint8_t>(RedColor + by);  // wraps 0..255
+  ShowSelected();
+  Vispeker(White);
+  Statusbar();
+}
 
 void Kyvo::GridCommand() {
   SaveCurrent(Current);
@@ -361,7 +256,7 @@ void Kyvo::AskQuit() {
   if (yes)
     Tast = 255;
   else
-    ClearStrayQuit(Tast);
+    ClearStrayQuit();
 }
 
 // Only the current object changes its size; the old pixels stay anchored at the top-left.
@@ -388,7 +283,7 @@ void Kyvo::NewSizeCommand() {
 void Kyvo::PickColor() {
   Gjempeker();
   HideSelected();
-  SetButton(33, true);
+  SetButton(Id(Button::GetColor), true);
   Vispeker(White);
   WaitRelease();
   do {
@@ -405,7 +300,7 @@ void Kyvo::PickColor() {
   else
     RedColor = GetPixel(xpos, ypos);
   WaitRelease();
-  SetButton(33, false);
+  SetButton(Id(Button::GetColor), false);
   xpos = 0;
   ypos = 0;
   ShowSelected();

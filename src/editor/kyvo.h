@@ -1,14 +1,13 @@
 // The main program: the editor's state (module-level variables under their own names) and
-// the procedures of the editor shell, the canvas and tools, and the object sequence.
-// Members are defined across src/editor/ and src/objects/, one file per piece of behaviour.
+// the procedures of the editor shell, the canvas and tools, and the object sequence's
+// commands. Members are defined across src/editor/, one file per piece of behaviour.
 #pragma once
 #include <cstdint>
-#include <list>
 #include <string>
 #include <vector>
 
-#include "editor/history.h"
-#include "gfx/real.h"
+#include "base/real.h"
+#include "objects/objects.h"
 #include "paledit/paledit.h"
 #include "ui/buttons.h"
 
@@ -16,29 +15,6 @@ namespace kyvo {
 
 enum DFuncs : uint8_t { DPIX, DLINE, DFILL, DBAR };
 enum DModes : uint8_t { DNORMAL, DRANDOM, DTRANSP, DAVERAGE };
-
-// A number for each object made in a run, never given twice, also after a delete.
-inline uint64_t NewObjectSerial() {
-  static uint64_t last = 0;
-  return ++last;
-}
-
-// One object of the sequence: the byte size of its block and the block itself.
-struct Pekerliste {
-  uint16_t Size = 0;
-  ImageBlock Iconpeker;
-  uint64_t Serial = NewObjectSerial();  // tells the undo snapshot's object from the others
-  UndoHistory History{};                // its earlier states, for Ctrl+Z and Ctrl+Y
-};
-// The list's nodes are std::list elements; Forrige and Next are the iterator's neighbours.
-using ObjectList = std::list<Pekerliste>;
-using ListeNode = ObjectList::iterator;
-
-constexpr int MaxObjects = 256;
-
-// The palette start-up uses when no DEFAULT.SVP is found (Setfarger); kyvo-convert starts
-// from it too.
-VGAPaletteType BuiltInPalette();
 
 class Kyvo : public Knapper {
  public:
@@ -98,7 +74,7 @@ class Kyvo : public Knapper {
   PalEdit palEdit;  // the unit PalEdit, with its own variables
 
   // ---------------------------------------------------------------- start-up (startup.cpp)
-  int Run();  // the main program; returns the exit code
+  int Run();           // the main program; returns the exit code
   bool Configure();    // mouse check, switch, KYVO.CNF; false: the program ends here
   void OpenScreen();   // video, palette, mouse, the main screen faded in
   void MakeBuffers();  // the copy and undo buffers for the first object
@@ -109,11 +85,21 @@ class Kyvo : public Knapper {
   // ---------------------------------------------------------------- editor loop (editor.cpp)
   void Editor();
   void EditorPass(uint16_t& omx, uint16_t& omy);
+  void ShowCoordinates(uint16_t& omx, uint16_t& omy);
+  bool RightPress();  // these two: true when a command may have changed the objects
+  bool LeftPress();
   void AreasAfterCommand();
+  // Tast = 255 ends the loop, but 255 is also a key (a no-break space): typed into a command or
+  // a dialog it must not end the editor without the question.
+  void ClearStrayQuit() {
+    if (Tast == 255) Tast = 0;
+  }
+  // ---------------------------------------------------------------- commands (commands.cpp)
   void LeftCommand(int16_t id);
   void RightCommand(int16_t id);
   void KeyCommand(uint8_t key);
   void ExtendedKeyCommand(uint8_t scan);
+  bool KeepsClick(int16_t id);  // the command's own screen takes the click that ends it
   template <class F>
   void LightButton(uint8_t n, F&& command) {
     Gjempeker();
@@ -126,6 +112,12 @@ class Kyvo : public Knapper {
   }
   void NewSizeCommand();
   void GridCommand();
+  void GridKey();
+  void RawKey();
+  void ClearObject();
+  void EditPalette();
+  void DeleteAll();
+  void StepColour(int by);  // the drawing colour one entry on or back
   void AskQuit();
   void PickColor();
   void SkrivInnIconNr();
@@ -145,6 +137,7 @@ class Kyvo : public Knapper {
   void GfxPilNed(int16_t X, int16_t Y);
   void DrawTreshold(bool Always);
   void DrawTrspValue(bool Always);
+  void DrawSlider(uint16_t x, uint8_t value);
   void Statusbar();
 
   // ---------------------------------------------------------------- dialogs (dialogs.cpp)
@@ -195,7 +188,7 @@ class Kyvo : public Knapper {
   // One step back (or forward) through the current object's history; nothing at its end.
   void HistoryStep(bool back);
 
-  // ---------------------------------------------------------------- object list (objects/list.cpp)
+  // ---------------------------------------------------------------- object list (objectlist.cpp)
   void ResetList();
   void ClearMemory();
   void NewIcon();
@@ -207,13 +200,13 @@ class Kyvo : public Knapper {
   void StepForward(int16_t Nr);
   bool ListFull();  // shows the message and returns true when no object can be added
 
-  // ---------------------------------------------------------------- object files (objects/files.cpp)
+  // ---------------------------------------------------------------- object files (objectfiles.cpp)
   void SaveIconFunc();
   // The save dialog's name field, in a window with this title, the extension beside the
   // field and the note below it, the field holding start; empty for Esc.
   std::string AskFileName(const std::string& title, const std::string& extension,
                           const std::string& note, const std::string& start = "");
-  void ExportSheet();  // objects/export.cpp: NAME.PNG and NAME.JSON, as kyvo-convert export
+  void ExportSheet();  // export.cpp: NAME.PNG and NAME.JSON, as kyvo-convert export
   void LoadIconFunc();
   IoResult<bool> SaveIcons();     // the object file named by Filnavn
   IoResult<bool> SaveRawIcons();  // the same together with the raw file beside it
@@ -224,10 +217,10 @@ class Kyvo : public Knapper {
   void UpdateDocument();
 
   // ---------------------------------------------------------------- imports
-  void RawImport();                  // objects/rawimport.cpp
-  void KlippFraFil(bool AdaptBMP);   // objects/cutout.cpp
+  void RawImport();                 // rawimport.cpp
+  void KlippFraFil(bool AdaptBMP);  // cutout.cpp
 
-  // ---------------------------------------------------------------- palette (paledit/loadpal.cpp)
+  // ---------------------------------------------------------------- palette (loadpal.cpp)
   void LoadAPalette();
 
   // The main screen's mouse range and speed, given back after every dialog that changes them.
@@ -238,7 +231,8 @@ class Kyvo : public Knapper {
   // The editor's file selector: at (200, 100), files in White, drives and directories in
   // the entry nearest to yellow, on the entry nearest to a dark blue.
   std::string PickFile(const std::string& patterns) {
-    return GetFileName(200, 100, patterns, White, FinnFarge(63, 63, 0, Pal), FinnFarge(0, 0, 20, Pal));
+    return GetFileName(200, 100, patterns, White, FinnFarge(63, 63, 0, Pal),
+                       FinnFarge(0, 0, 20, Pal));
   }
   // The main screen's mouse after the file selector (two driver units a column), the
   // pointer kept in place.

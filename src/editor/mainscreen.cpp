@@ -2,6 +2,7 @@
 #include <iterator>
 #include <string>
 
+#include "editor/buttons.h"
 #include "editor/kyvo.h"
 
 namespace kyvo {
@@ -19,7 +20,7 @@ struct ButtonDef {
   uint8_t group;
 };
 
-// Ids 0..38 in order. Group 1 holds the tools, group 2 the drawing modes.
+// In the order of Button. Group 1 holds the tools, group 2 the drawing modes.
 constexpr ButtonDef MainButtons[] = {
     {"LOAD", NoGlyph, 140, 432, 230, 452, INNOUT, 0},
     {"SAVE", NoGlyph, 140, 454, 230, 474, INNOUT, 0},
@@ -61,12 +62,12 @@ constexpr ButtonDef MainButtons[] = {
     {"EDIT PAL", NoGlyph, 10, 454, 100, 474, INNOUT, 0},
     {"BAR", NoGlyph, 80, 145, 140, 165, GROUP, 1},
 };
-static_assert(std::size(MainButtons) == 39);
+static_assert(std::size(MainButtons) == ButtonCount);
 
 // The buttons that show DrawFunc (DPIX, DLINE, DFILL, DBAR) and DrawMode (DNORMAL, DRANDOM,
 // DTRANSP, DAVERAGE).
-constexpr uint8_t ToolButton[] = {10, 11, 12, 38};
-constexpr uint8_t ModeButton[] = {23, 35, 34, 24};
+constexpr Button ToolButton[] = {Button::Pix, Button::Line, Button::Fill, Button::Bar};
+constexpr Button ModeButton[] = {Button::Normal, Button::Random, Button::Transp, Button::Blur};
 
 struct Point {
   int16_t x, y;
@@ -112,17 +113,17 @@ void Kyvo::Skjermen() {
         id, b.x1, b.y1, b.x2, b.y2, [this, g = b.glyph](int16_t X, int16_t Y) { (this->*g)(X, Y); },
         b.kind, b.group);
   };
-  define(0);
-  define(1);
+  define(Id(Button::Load));
+  define(Id(Button::Save));
   Shade(55, 40, 95, 70, true);  // the object-number field
   SetFillStyle(1, Black);
   Bar(57, 42, 93, 68);
-  for (uint8_t id = 2; id < std::size(MainButtons); id++) define(id);
+  for (uint8_t id = Id(Button::Copy); id < ButtonCount; id++) define(id);
 
-  SetButton(ToolButton[DrawFunc], true);
-  SetButton(ModeButton[DrawMode], true);
-  if (Grid) SetButton(7, true);
-  if (RawSave) SetButton(22, true);
+  SetButton(Id(ToolButton[DrawFunc]), true);
+  SetButton(Id(ModeButton[DrawMode]), true);
+  if (Grid) SetButton(Id(Button::Grid), true);
+  if (RawSave) SetButton(Id(Button::Raw), true);
   ShowSelected();
   Vispeker(White);
   DrawTreshold(true);
@@ -172,19 +173,25 @@ void Kyvo::GfxPilHoire(int16_t X, int16_t Y) { DrawOutline(*this, X, Y, ArrowRig
 void Kyvo::GfxPilOpp(int16_t X, int16_t Y) { DrawOutline(*this, X, Y, ArrowUp, Black); }
 void Kyvo::GfxPilNed(int16_t X, int16_t Y) { DrawOutline(*this, X, Y, ArrowDown, Black); }
 
-void Kyvo::DrawTreshold(bool Always) {
-  if (!Always && Treshold == OldTreshold) return;
+// A slider of values 2 to 98 whose frame's left edge is at x: its knob at row (value - 2) / 2,
+// the value written on it.
+void Kyvo::DrawSlider(uint16_t x, uint8_t value) {
   Gjempeker();
-  Shade(75, 208, 105, 274, true);
+  Shade(x, 208, x + 30, 274, true);
   SetFillStyle(1, Black);
-  Bar(89, 218, 91, 264);
-  const int k = (Treshold - 2) / 2;  // knob row offset: 0 for 2 up to 48 for 98
-  Shade(77, 210 + k, 103, 224 + k, false);
+  Bar(x + 14, 218, x + 16, 264);
+  const int k = (value - 2) / 2;
+  Shade(x + 2, 210 + k, x + 28, 224 + k, false);
   SetColor(Black);
   SetTextJustify(1, 2);
-  OutTextXY(90, 214 + k, std::to_string(Treshold));
+  OutTextXY(x + 15, 214 + k, std::to_string(value));
   SetTextJustify(0, 2);
   Vispeker(White);
+}
+
+void Kyvo::DrawTreshold(bool Always) {
+  if (!Always && Treshold == OldTreshold) return;
+  DrawSlider(75, Treshold);
   OldTreshold = Treshold;
   Cstr = Real40(Treshold / 100.0L);
   Ostr = Real40((100 - Treshold) / 800.0L);
@@ -192,17 +199,7 @@ void Kyvo::DrawTreshold(bool Always) {
 
 void Kyvo::DrawTrspValue(bool Always) {
   if (!Always && TrspVal == OldTrspVal) return;
-  Gjempeker();
-  Shade(110, 208, 140, 274, true);
-  SetFillStyle(1, Black);
-  Bar(124, 218, 126, 264);
-  const int k = (TrspVal - 2) / 2;
-  Shade(112, 210 + k, 138, 224 + k, false);
-  SetColor(Black);
-  SetTextJustify(1, 1);
-  OutTextXY(125, 218 + k, std::to_string(TrspVal));
-  SetTextJustify(0, 2);
-  Vispeker(White);
+  DrawSlider(110, TrspVal);
   OldTrspVal = TrspVal;
 }
 

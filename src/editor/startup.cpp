@@ -1,5 +1,6 @@
 // Start-up, configuration and shut-down.
 #include "editor/kyvo.h"
+#include "formats/colour.h"
 
 namespace kyvo {
 
@@ -127,29 +128,6 @@ void Kyvo::SetDriver() {
   }
   DriverNr = static_cast<uint8_t>(Tast - '1');
   WriteFileSafely("KYVO.CNF", {DriverNr}).OrRaise();
-}
-
-VGAPaletteType BuiltInPalette() {
-  static constexpr uint8_t first16[16][3] = {{0, 0, 0},  {63, 63, 63}, {0, 63, 0},  {0, 63, 63},
-                                             {63, 0, 0}, {63, 0, 63},  {63, 63, 0}, {0, 0, 63},
-                                             {0, 0, 0},  {63, 63, 63}, {0, 31, 0},  {0, 31, 31},
-                                             {31, 0, 0}, {31, 0, 31},  {31, 31, 0}, {0, 0, 31}};
-  // From 32 on, seven ramps of 32 entries: red, green, blue, yellow, magenta, cyan, grey.
-  static constexpr uint8_t ramps[7][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0},
-                                          {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
-  VGAPaletteType pal{};
-  for (int i = 0; i < 256; i++) {
-    uint8_t r = 0, g = 0, b = 0;
-    if (i < 16) {
-      r = first16[i][0], g = first16[i][1], b = first16[i][2];
-    } else if (i >= 32) {
-      uint8_t v = static_cast<uint8_t>(2 * (i % 32));
-      const uint8_t* k = ramps[i / 32 - 1];
-      r = k[0] * v, g = k[1] * v, b = k[2] * v;
-    }
-    Grafikk::StillPalette(static_cast<uint8_t>(i), r, g, b, pal);
-  }
-  return pal;
 }
 
 void Kyvo::Setfarger() { Pal = BuiltInPalette(); }

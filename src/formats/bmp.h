@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "gfx/dos.h"
+#include "base/files.h"
+#include "base/types.h"
 
 namespace kyvo {
 

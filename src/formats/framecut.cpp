@@ -4,7 +4,7 @@
 
 #include "formats/picture.h"
 #include "formats/sheet.h"
-#include "objects/kyvfile.h"
+#include "formats/kyvfile.h"
 
 namespace kyvo {
 namespace {

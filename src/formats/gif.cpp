@@ -10,7 +10,7 @@
 #include <memory>
 #include <new>
 
-#include "gfx/png.h"
+#include "formats/png.h"
 
 namespace kyvo {
 namespace {

@@ -9,8 +9,8 @@
 
 #include "formats/bmp.h"
 #include "formats/picture.h"
-#include "gfx/dos.h"
-#include "gfx/types.h"
+#include "base/result.h"
+#include "base/types.h"
 
 namespace kyvo {
 

@@ -1,12 +1,13 @@
 // The binary palette files: .SVP, BMP colour tables, ILBM colour maps, Adobe .act, RIFF
 // .pal, the PLTE of a PNG, and the .act and PNG swatch writers.
 #include <algorithm>
+#include <new>
 #include <numeric>
 
 #include "formats/palread.h"
 #include "formats/picture.h"
+#include "formats/png.h"
 #include "formats/quantize.h"
-#include "gfx/png.h"
 
 namespace kyvo {
 
@@ -195,7 +196,10 @@ std::vector<uint8_t> EncodeAct(const VGAPaletteType& pal, const std::string&) {
 std::vector<uint8_t> EncodePngSwatch(const VGAPaletteType& pal, const std::string&) {
   uint8_t indices[256];
   std::iota(indices, indices + 256, 0);
-  return EncodeIndexedPng(16, 16, indices, EncodeSvp(pal).data());
+  // 16 x 16 is within every limit: only a lack of memory could fail it.
+  auto png = EncodeIndexedPng(16, 16, indices, EncodeSvp(pal).data());
+  if (!png.ok()) throw std::bad_alloc();
+  return std::move(*png);
 }
 
 }  // namespace kyvo

@@ -5,7 +5,7 @@
 #include <cctype>
 
 #include "formats/palread.h"
-#include "gfx/png.h"
+#include "formats/png.h"
 
 namespace kyvo {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "formats/bmp.h"
-#include "gfx/dos.h"
-#include "gfx/types.h"
+#include "base/files.h"
+#include "base/types.h"
 
 namespace kyvo {
 

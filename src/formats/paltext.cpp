@@ -6,7 +6,7 @@
 
 #include "formats/palread.h"
 #include "formats/picture.h"
-#include "gfx/png.h"
+#include "formats/png.h"
 
 namespace kyvo {
 

@@ -1,6 +1,6 @@
 #include "formats/picture.h"
 
-#include "gfx/grafikk.h"
+#include "formats/colour.h"
 
 namespace kyvo {
 
@@ -21,7 +21,7 @@ uint8_t NearestColour::operator()(uint8_t r, uint8_t g, uint8_t b) {
   const uint8_t r6 = r >> 2, g6 = g >> 2, b6 = b >> 2;
   int16_t& m = memo[static_cast<size_t>(r6 << 12 | g6 << 6 | b6)];
   if (m < 0) {
-    m = Grafikk::FinnFarge(r6, g6, b6, pal);
+    m = FinnFarge(r6, g6, b6, pal);
     if (m == skip) m = static_cast<int16_t>(skip + 1);
   }
   return static_cast<uint8_t>(m);

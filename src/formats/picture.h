@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "formats/bmp.h"
-#include "gfx/dos.h"
-#include "gfx/types.h"
+#include "base/files.h"
+#include "base/types.h"
 
 namespace kyvo {
 
@@ -39,7 +39,7 @@ IoResult<Picture> DecodePng(const std::vector<uint8_t>& bytes, const std::string
                             int32_t maxSide = MaxSheetSide);
 
 // BMP or PNG by its first bytes, read from a file a part at a time (the shared read helpers
-// of gfx/dos.h), up to MaxSheetSide on each side; a BMP refusal carries the BMP reader's own
+// of base/files.h), up to MaxSheetSide on each side; a BMP refusal carries the BMP reader's own
 // message. Without pixels, the header only.
 IoResult<Picture> ReadPicture(const std::string& path, bool pixels = true);
 // ReadPicture handing the pixels to sink (DecodePng, ReadBmpRows) instead of keeping them.

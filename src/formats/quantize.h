@@ -11,7 +11,7 @@
 
 #include "formats/bmp.h"
 #include "formats/picture.h"
-#include "gfx/types.h"
+#include "base/types.h"
 
 namespace kyvo {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "gfx/types.h"
+#include "base/types.h"
 
 namespace kyvo {
 

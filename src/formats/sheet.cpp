@@ -5,9 +5,10 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "base/save.h"
 #include "formats/palette.h"
 #include "formats/picture.h"
-#include "gfx/png.h"
+#include "formats/png.h"
 
 namespace kyvo {
 namespace {
@@ -24,12 +25,10 @@ std::vector<uint8_t> Scaled(const std::vector<uint8_t>& px, int64_t w, int64_t h
 IoResult<std::vector<uint8_t>> Png(const std::string& path, int64_t w, int64_t h,
                                    const std::vector<uint8_t>& px, const VGAPaletteType& pal,
                                    int clear) {
-  try {
-    return EncodeIndexedPng(static_cast<int>(w), static_cast<int>(h), px.data(),
-                            EncodeSvp(pal).data(), clear);
-  } catch (const std::runtime_error& e) {
-    return IoError{"write", "cannot write " + path, 0, e.what()};
-  }
+  auto png = EncodeIndexedPng(static_cast<int>(w), static_cast<int>(h), px.data(),
+                              EncodeSvp(pal).data(), clear);
+  if (!png.ok()) return IoError{"write", "cannot write " + path, 0, png.error.Reason()};
+  return png;
 }
 
 std::string FrameName(const std::string& stem, size_t i, bool numbered) {

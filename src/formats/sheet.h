@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "gfx/dos.h"
-#include "gfx/types.h"
+#include "base/result.h"
+#include "base/types.h"
 
 namespace kyvo {
 

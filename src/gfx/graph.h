@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "gfx/machine.h"
-#include "gfx/types.h"
+#include "machine/machine.h"
+#include "base/types.h"
 
 namespace kyvo {
 

@@ -1,5 +1,5 @@
 // Spread, swap and copy between palette entries.
-#include "gfx/real.h"
+#include "base/real.h"
 #include "paledit/paledit.h"
 
 namespace kyvo {

@@ -1,4 +1,4 @@
-#include "gfx/grafikk.h"
+#include "ui/grafikk.h"
 
 namespace kyvo {
 

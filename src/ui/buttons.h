@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "gfx/grafikk.h"
+#include "ui/grafikk.h"
 
 namespace kyvo {
 

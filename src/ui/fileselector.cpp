@@ -1,5 +1,5 @@
 // The file selector.
-#include "gfx/grafikk.h"
+#include "ui/grafikk.h"
 #include "ui/dirlist.h"
 
 namespace kyvo {

@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "gfx/grafikk.h"
+#include "ui/grafikk.h"
 
 namespace kyvo {
 namespace {
