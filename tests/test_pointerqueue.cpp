@@ -183,16 +183,25 @@ TEST(PointerQueue, AFloodOfMovesIsBoundedAndEndsWhereTheHandIs) {
 
 using Points = std::vector<std::pair<int, int>>;
 
-// The positions a painting loop reads, a pass a millisecond, from a press at the first reported
-// position as the mouse reports the others with the button held, until it has the last.
-Points Stroke(const Points& reported, MouseDriver mouse = MainScreenMouse()) {
+// The positions a painting loop reads, from a press at the first reported position as the mouse
+// reports the others with the button held, until it has the last: a pass a millisecond, or, as
+// the pixel tool's loop reads them when a pass takes longer, the column and the row in one
+// millisecond and the buttons at the pass's end in the next.
+Points Stroke(const Points& reported, bool slow = false, MouseDriver mouse = MainScreenMouse()) {
   PointerQueue q(mouse);
   q.Buttons(reported[0].first, reported[0].second, 1);
   for (size_t i = 1; i < reported.size(); i++) q.Move(reported[i].first, reported[i].second);
   Points seen;
-  for (uint32_t now = 1000; now < 3000 && seen.size() < 2000; now++) {
-    Pass(q, mouse, now);
-    seen.push_back({mouse.PixelX(), mouse.PixelY()});
+  for (uint32_t now = 1000; now < 5000 && seen.size() < 2000; now += slow ? 2 : 1) {
+    if (slow) {
+      q.Read(Reading::X, now);
+      q.Read(Reading::Y, now);
+      seen.push_back({mouse.PixelX(), mouse.PixelY()});  // where the pass paints
+      q.Read(Reading::Buttons, now + 1);
+    } else {
+      Pass(q, mouse, now);
+      seen.push_back({mouse.PixelX(), mouse.PixelY()});
+    }
     if (seen.back() == reported.back()) break;
   }
   return seen;
@@ -226,16 +235,17 @@ TEST(PointerQueue, WithAButtonHeldAJumpComesAPixelAtATimeAsKyvoPlaysDragOfTheLin
       {"halves rounded away from zero, backwards", {{101, 98}, {100, 100}}},
       {"a neighbouring pixel, nothing between", {{10, 10}, {11, 11}}},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Points seen = Stroke(c.reported);
-    EXPECT_EQ(seen, Dragged(c.reported));
-    for (size_t i = 1; i < seen.size(); i++)
-      EXPECT_LE(std::max(std::abs(seen[i].first - seen[i - 1].first),
-                         std::abs(seen[i].second - seen[i - 1].second)),
-                1)
-          << "step " << i;
-  }
+  for (const auto& c : cases)
+    for (bool slow : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (slow ? ", a slow loop" : ""));
+      const Points seen = Stroke(c.reported, slow);
+      EXPECT_EQ(seen, Dragged(c.reported));
+      for (size_t i = 1; i < seen.size(); i++)
+        EXPECT_LE(std::max(std::abs(seen[i].first - seen[i - 1].first),
+                           std::abs(seen[i].second - seen[i - 1].second)),
+                  1)
+            << "step " << i;
+    }
 }
 
 // In the driver's units under the speed and range the program set, a step is at most one of the

@@ -76,11 +76,12 @@ bool PointerQueue::Held(uint32_t now, uint32_t* until) const {
 
 // The painting loops paint the cell under each position they read: while a button is held, the
 // program reaches the next queued state through every pixel between, however far the hand
-// jumped, so that a stroke leaves no gaps. A loop that did not read the position it took (one
-// that waits for the release, or reads the buttons twice a pass) cannot see the pixels on the
-// way: it gets the next state at once.
-bool PointerQueue::Stepping() const {
-  if (motions.empty() || !mouse.buttons || atX < 0 || !(xRead || yRead)) return false;
+// jumped, so that a stroke leaves no gaps. A loop that reads the buttons alone (one that waits
+// for the release, or reads the buttons twice a pass), not the position of the state it took,
+// cannot see the pixels on the way: it gets the next state at once. A read of the position
+// (reading) always can.
+bool PointerQueue::Stepping(bool reading) const {
+  if (motions.empty() || !mouse.buttons || atX < 0 || !(reading || xRead || yRead)) return false;
   if (steps > 0) return step + 1 < steps;
   const Motion& e = motions.front();
   return std::max(std::abs(e.x - atX), std::abs(e.y - atY)) > 1;
@@ -98,11 +99,15 @@ void PointerQueue::Take(int x, int y) {
 // press or release is left a millisecond to itself, so that the loop it starts sees it where it
 // was.
 bool PointerQueue::Read(Reading r, uint32_t now) {
+  // A state that a read of the buttons took is the position's next read, in whatever
+  // millisecond: a loop that reads the position at the start of a pass and the buttons at its
+  // end paints every position however long its passes take.
+  const bool unseen = takenByButtons && !xRead && !yRead;
   const bool next = r == Reading::Buttons ? now != takenAt || (buttonsRead && !clicked)
-                    : r == Reading::Y     ? now != takenAt && !xRead
-                                          : now != takenAt;
+                    : r == Reading::Y     ? now != takenAt && !xRead && !unseen
+                                          : now != takenAt && !unseen;
   bool took = false;
-  if (next && Stepping()) {
+  if (next && Stepping(r != Reading::Buttons)) {
     const Motion& e = motions.front();
     if (steps == 0) line = {atX, atY, e.x, e.y}, steps = line.Steps(), step = 0;
     step++;
@@ -121,6 +126,7 @@ bool PointerQueue::Read(Reading r, uint32_t now) {
   }
   if (took) {
     takenAt = now;
+    takenByButtons = r == Reading::Buttons;
     xRead = yRead = buttonsRead = false;
   }
   if (next) caughtUp = !took;
@@ -139,7 +145,7 @@ bool PointerQueue::Read(Reading r, uint32_t now) {
 // millisecond after the last for a program reading the mouse.
 bool PointerQueue::NextAt(uint32_t now, bool readingMouse, uint32_t& at) const {
   uint32_t released = 0;
-  if (!Stepping() && Held(now, &released)) {
+  if (!Stepping(readingMouse) && Held(now, &released)) {
     at = released;
     return pressSeen;
   }

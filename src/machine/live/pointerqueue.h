@@ -41,7 +41,9 @@ class PointerQueue {
   };
   bool Queue(int x, int y, uint16_t buttons);
   bool Held(uint32_t now, uint32_t* until = nullptr) const;
-  bool Stepping() const;  // the next state taken is a pixel on the way to the next queued one
+  // The next state taken is a pixel on the way to the next queued one; reading: by a read of
+  // the position.
+  bool Stepping(bool reading) const;
   void Take(int x, int y);
 
   MouseDriver& mouse;
@@ -51,6 +53,7 @@ class PointerQueue {
   int atX = -1, atY = -1;      // the pixel of the state taken last: under the drawn pointer
   uint32_t takenAt = 0;
   bool xRead = false, yRead = false, buttonsRead = false;  // since the state was taken
+  bool takenByButtons = false;  // the state taken last was taken by a read of the buttons
   bool clicked = false;  // the state taken last pressed or released a button
   bool caughtUp = true;  // the last read that could take a state found none, and none came since
   bool pressSeen = true;
