@@ -4,8 +4,8 @@
 // is whole, with even sides of at most 64.
 #include <cstdlib>
 
-#include "formats/sheet.h"
 #include "formats/kyvfile.h"
+#include "formats/sheet.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

@@ -10,9 +10,9 @@
 #include <memory>
 
 #include "editor/kyvo.h"
+#include "formats/kyvfile.h"
 #include "formats/sheet.h"
 #include "machine/web/web_machine.h"
-#include "formats/kyvfile.h"
 #include "ui/dirlist.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <cstring>
 
-#include "ui/grafikk.h"
 #include "machine/script/script_machine.h"
+#include "ui/grafikk.h"
 
 namespace kyvo {
 namespace {

@@ -63,9 +63,9 @@ TEST_F(PaletteEditor, GridCellsSlidersAndTestBox) {
         const int want = cell.c == 0 && edge ? s.k->White : cell.c;
         ASSERT_EQ(s.Pixel(x, y), want) << "entry " << cell.c << " at " << x << "," << y;
       }
-  EXPECT_EQ(s.Pixel(304, 85), s.k->dark);   // the grid's sunken frame
+  EXPECT_EQ(s.Pixel(304, 85), s.k->dark);  // the grid's sunken frame
   EXPECT_EQ(s.Pixel(465, 239), s.k->light);
-  EXPECT_EQ(s.Pixel(175, 230), 0);          // the test box shows the selection
+  EXPECT_EQ(s.Pixel(175, 230), 0);  // the test box shows the selection
   EXPECT_EQ(s.Pixel(295, 250), 0);
   // Level 0: each knob at the bottom of its well, the well above it in BackGnd.
   for (int left : {176, 216, 256}) {
@@ -82,10 +82,10 @@ TEST_F(PaletteEditor, TheSliderLevelComesFromThePointerRow) {
     int x, y;
     Farger want;  // entry 0 starts at (7, 7, 7)
   } cases[] = {
-      {190, Y + 20, {63, 7, 7}}, {190, Y + 25, {63, 7, 7}}, {190, Y + 26, {63, 7, 7}},
-      {190, Y + 27, {63, 7, 7}}, {190, Y + 28, {62, 7, 7}}, {190, Y + 90, {31, 7, 7}},
-      {190, Y + 152, {0, 7, 7}}, {190, Y + 153, {0, 7, 7}}, {190, Y + 158, {0, 7, 7}},
-      {190, Y + 19, {7, 7, 7}},  {190, Y + 159, {7, 7, 7}},  // above and below the wells
+      {190, Y + 20, {63, 7, 7}},   {190, Y + 25, {63, 7, 7}},    {190, Y + 26, {63, 7, 7}},
+      {190, Y + 27, {63, 7, 7}},   {190, Y + 28, {62, 7, 7}},    {190, Y + 90, {31, 7, 7}},
+      {190, Y + 152, {0, 7, 7}},   {190, Y + 153, {0, 7, 7}},    {190, Y + 158, {0, 7, 7}},
+      {190, Y + 19, {7, 7, 7}},    {190, Y + 159, {7, 7, 7}},  // above and below the wells
       {X + 10, Y + 90, {7, 7, 7}}, {X + 11, Y + 90, {31, 7, 7}}, {X + 39, Y + 90, {31, 7, 7}},
       {X + 40, Y + 90, {7, 7, 7}}, {X + 65, Y + 90, {7, 31, 7}}, {X + 105, Y + 90, {7, 7, 31}},
   };
@@ -106,9 +106,9 @@ TEST_F(PaletteEditor, SelectingFromTheGrid) {
   const struct {
     int x, y, selected;
   } cases[] = {
-      {X + 140, Y + 35, 0}, {X + 141, Y + 35, 1}, {X + 155, Y + 20, 0}, {X + 155, Y + 21, 16},
-      {X + 299, Y + 179, 255}, {X + 300, Y + 179, 0}, {X + 299, Y + 180, 0},
-      {X + 145, Y + 75, 5}, {X + 145, Y + 85, 6},
+      {X + 140, Y + 35, 0},  {X + 141, Y + 35, 1},    {X + 155, Y + 20, 0},
+      {X + 155, Y + 21, 16}, {X + 299, Y + 179, 255}, {X + 300, Y + 179, 0},
+      {X + 299, Y + 180, 0}, {X + 145, Y + 75, 5},    {X + 145, Y + 85, 6},
   };
   for (const auto& c : cases) {
     ASSERT_TRUE(Open("click " + At(c.x, c.y) + "\n" + Close));
@@ -126,7 +126,7 @@ TEST_F(PaletteEditor, SelectingFromTheGrid) {
 
 TEST_F(PaletteEditor, LowerOrUpperCClosesEscAndOtherKeysDoNot) {
   EXPECT_TRUE(Open("key C"));
-  EXPECT_TRUE(Open("click " + At(X + 255, Y + 235)));  // CLOSE
+  EXPECT_TRUE(Open("click " + At(X + 255, Y + 235)));       // CLOSE
   EXPECT_FALSE(Open("key Esc\nkey x\nkey Enter\nkey F9"));  // F9 comes as 0, then C
 }
 
@@ -167,21 +167,45 @@ TEST_F(PaletteEditor, SpreadFillsAnEvenRamp) {
   using Ramp = std::vector<Farger>;
   const struct {
     int from, to;
-    Farger a, b;    // the levels at from and to
-    int lo;         // the range shown in want starts here
+    Farger a, b;  // the levels at from and to
+    int lo;       // the range shown in want starts here
     Ramp want;
     int selected;
   } cases[] = {
       // The step 10/6 held to 40 bits lies just below 5/3: entry 13 gets 4.
-      {10, 16, {0, 63, 20}, {10, 0, 20}, 10,
-       {{0, 63, 20}, {1, 52, 20}, {3, 42, 20}, {4, 31, 20}, {6, 21, 20}, {8, 10, 20}, {10, 0, 20}}, 16},
+      {10,
+       16,
+       {0, 63, 20},
+       {10, 0, 20},
+       10,
+       {{0, 63, 20}, {1, 52, 20}, {3, 42, 20}, {4, 31, 20}, {6, 21, 20}, {8, 10, 20}, {10, 0, 20}},
+       16},
       {20, 23, {0, 63, 5}, {63, 0, 5}, 20, {{0, 63, 5}, {21, 42, 5}, {42, 21, 5}, {63, 0, 5}}, 23},
-      {30, 34, {10, 0, 0}, {0, 10, 0}, 30,
-       {{10, 0, 0}, {7, 2, 0}, {5, 5, 0}, {2, 7, 0}, {0, 10, 0}}, 34},
+      {30,
+       34,
+       {10, 0, 0},
+       {0, 10, 0},
+       30,
+       {{10, 0, 0}, {7, 2, 0}, {5, 5, 0}, {2, 7, 0}, {0, 10, 0}},
+       34},
       // Downwards: 11..19 from the levels of 10 and 20, the selection moving to 10.
-      {20, 10, {63, 9, 0}, {0, 0, 0}, 10,
-       {{0, 0, 0}, {6, 0, 0}, {12, 1, 0}, {18, 2, 0}, {25, 3, 0}, {31, 4, 0}, {37, 5, 0}, {44, 6, 0},
-        {50, 7, 0}, {56, 8, 0}, {63, 9, 0}}, 10},
+      {20,
+       10,
+       {63, 9, 0},
+       {0, 0, 0},
+       10,
+       {{0, 0, 0},
+        {6, 0, 0},
+        {12, 1, 0},
+        {18, 2, 0},
+        {25, 3, 0},
+        {31, 4, 0},
+        {37, 5, 0},
+        {44, 6, 0},
+        {50, 7, 0},
+        {56, 8, 0},
+        {63, 9, 0}},
+       10},
       // To itself or a neighbour: nothing changes.
       {40, 40, {1, 2, 3}, {1, 2, 3}, 39, {{0, 0, 0}, {1, 2, 3}, {0, 0, 0}}, 40},
       {40, 41, {1, 2, 3}, {9, 9, 9}, 39, {{0, 0, 0}, {1, 2, 3}, {9, 9, 9}}, 40},
@@ -277,7 +301,8 @@ TEST_F(PaletteEditor, ARefusedFileIsShownAndThePaletteStays) {
   s.dir.Write("SHORT.SVP", std::vector<uint8_t>(700, 5));
   const VGAPaletteType start = Pal;
   // The box ignores the c and takes the Enter; the next c closes the window.
-  ASSERT_TRUE(Open(Load + SelectorRow(Y + 20, FirstAfterParent()) + "wait\nkey c\nkey Enter\n" + Close));
+  ASSERT_TRUE(
+      Open(Load + SelectorRow(Y + 20, FirstAfterParent()) + "wait\nkey c\nkey Enter\n" + Close));
   EXPECT_TRUE(s.m.ScriptDone());
   EXPECT_EQ(Pal, start);
 }
@@ -334,7 +359,8 @@ TEST_F(PaletteEditor, LoadPalTakesTheTableOfABmpOfTwoGigabytes) {
 TEST(EditPal, TheMainScreenIsDrawnAgainWithTheEditedPalette) {
   test::Session s;
   // Size dialog, EDIT PAL, red of entry 0 to 63, close, quit.
-  ASSERT_EQ(s.Run("key x\nclick 55 464\nmove 190 86\ndown\nwait\nup\n" + Close + "key Esc\nkey y"), 0);
+  ASSERT_EQ(s.Run("key x\nclick 55 464\nmove 190 86\ndown\nwait\nup\n" + Close + "key Esc\nkey y"),
+            0);
   EXPECT_EQ(s.k->Pal[0], (Farger{63, 0, 0}));
   EXPECT_EQ(s.k->Knapp[2].tekst, "COPY");  // the main screen's buttons again
   EXPECT_EQ(s.k->Knapp[2].x1, 255);

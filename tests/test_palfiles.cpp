@@ -38,7 +38,8 @@ TEST(SvpFile, SaverWritesTheBytesThatLoadRGBReadsBack) {
   test::Session s;
   PalEdit& p = s.k->palEdit;
   for (int i = 0; i < 256; i++)  // levels above 63 are kept as they are
-    p.Paltyp[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i * 7)};
+    p.Paltyp[i] = {static_cast<uint8_t>(i), static_cast<uint8_t>(255 - i),
+                   static_cast<uint8_t>(i * 7)};
   p.FilNavn = "ROUND.SVP";
   p.Saver();
   const Bytes bytes = s.dir.Read("ROUND.SVP");
@@ -120,7 +121,9 @@ TEST(BmpPalette, TablesOfToolWrittenFilesBecomeSixBitLevels) {
       {"pal-im4.bmp", 16, four},
       {"pal-v5.bmp", 16, four},
       {"pal-os2.bmp", 16, four},
-      {"pal-im8.bmp", 256, {{1, {0, 1, 2}}, {18, {0, 32, 63}}, {19, {63, 63, 63}}, {255, {0, 0, 0}}}},
+      {"pal-im8.bmp",
+       256,
+       {{1, {0, 1, 2}}, {18, {0, 32, 63}}, {19, {63, 63, 63}}, {255, {0, 0, 0}}}},
   };
   for (const auto& c : cases) {
     VGAPaletteType pal = Marked();
@@ -227,9 +230,19 @@ TEST(PaletteDecoders, HandMadeFiles) {
       {"2 bits, 0 declared", DecodeBmpPalette, Bmp(2, 0, 4), "", 4},
       {"8 bits, 3 declared", DecodeBmpPalette, Bmp(8, 3, 3), "", 3},
       {"more than 256 declared", DecodeBmpPalette, Bmp(8, 1000, 256), "", 256},
-      {"pixels after entry 4", DecodeBmpPalette, [] { Bytes b = Bmp(8, 0, 256); b[10] = 54 + 20; return b; }(),
+      {"pixels after entry 4", DecodeBmpPalette,
+       [] {
+         Bytes b = Bmp(8, 0, 256);
+         b[10] = 54 + 20;
+         return b;
+       }(),
        "", 5},
-      {"pixels inside the header", DecodeBmpPalette, [] { Bytes b = Bmp(8, 0, 256); b[10] = 50; return b; }(),
+      {"pixels inside the header", DecodeBmpPalette,
+       [] {
+         Bytes b = Bmp(8, 0, 256);
+         b[10] = 50;
+         return b;
+       }(),
        "not a BMP picture", 0},
       {"table cut short", DecodeBmpPalette, Bmp(8, 0, 255), "colour table cut short", 0},
       // Without a colour table the pixels are read, and this file has none.
@@ -237,25 +250,41 @@ TEST(PaletteDecoders, HandMadeFiles) {
        "Error. File must be 16384x16384 or lower...", 0},
       {"not BM", DecodeBmpPalette, Cat({{'P', 'K'}, Bmp(8, 0, 256)}), "not a BMP picture", 0},
       {"empty", DecodeBmpPalette, {}, "not a BMP picture", 0},
-      {"header size 8", DecodeBmpPalette, [] { Bytes b = Bmp(8, 0, 256); b[14] = 8; return b; }(),
+      {"header size 8", DecodeBmpPalette,
+       [] {
+         Bytes b = Bmp(8, 0, 256);
+         b[14] = 8;
+         return b;
+       }(),
        "not a BMP picture", 0},
-      {"header cut short", DecodeBmpPalette, [] { Bytes b = Bmp(8, 0, 0); b.resize(40); return b; }(),
+      {"header cut short", DecodeBmpPalette,
+       [] {
+         Bytes b = Bmp(8, 0, 0);
+         b.resize(40);
+         return b;
+       }(),
        "header cut short", 0},
       {"CMAP after other chunks", DecodeIlbmPalette,
        Form("ILBM", Cat({Chunk("BMHD", Bytes(20)), Chunk("CAMG", Bytes(4)), Chunk("ANNO", {'x'}),
-                            Chunk("CMAP", Ramp(6))})),
+                         Chunk("CMAP", Ramp(6))})),
        "", 2},
       {"Deluxe Paint PBM", DecodeIlbmPalette, Form("PBM ", Chunk("CMAP", Ramp(3))), "", 1},
       {"300 entries", DecodeIlbmPalette, Form("ILBM", Chunk("CMAP", Ramp(900))), "", 256},
       {"CMAP cut short", DecodeIlbmPalette,
-       [] { Bytes b = Form("ILBM", Chunk("CMAP", Bytes(30))); b.resize(b.size() - 1); return b; }(),
+       [] {
+         Bytes b = Form("ILBM", Chunk("CMAP", Bytes(30)));
+         b.resize(b.size() - 1);
+         return b;
+       }(),
        "colour map cut short", 0},
-      {"CMAP of two bytes", DecodeIlbmPalette, Form("ILBM", Chunk("CMAP", Ramp(2))), "no colour map", 0},
+      {"CMAP of two bytes", DecodeIlbmPalette, Form("ILBM", Chunk("CMAP", Ramp(2))),
+       "no colour map", 0},
       {"no CMAP", DecodeIlbmPalette, Form("ILBM", Chunk("BMHD", Bytes(20))), "no colour map", 0},
       {"chunk size past the end", DecodeIlbmPalette,
        Cat({Form("ILBM", Chunk("BMHD", Bytes(20))), {'A', 'N', 'N', 'O', 0xFF, 0xFF, 0xFF, 0xFF}}),
        "no colour map", 0},
-      {"8SVX", DecodeIlbmPalette, Form("8SVX", Chunk("CMAP", {0, 4, 8})), "not an IFF ILBM picture", 0},
+      {"8SVX", DecodeIlbmPalette, Form("8SVX", Chunk("CMAP", {0, 4, 8})), "not an IFF ILBM picture",
+       0},
       {"no FORM", DecodeIlbmPalette, Chunk("CAT ", Form("ILBM", Chunk("CMAP", {0, 4, 8}))),
        "not an IFF ILBM picture", 0},
   };

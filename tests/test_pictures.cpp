@@ -10,10 +10,10 @@
 
 #include "bytes.h"
 #include "formats/colour.h"
-#include "ui/grafikk.h"
 #include "formats/png.h"
 #include "reference.h"
 #include "session.h"
+#include "ui/grafikk.h"
 
 namespace kyvo {
 namespace {

@@ -27,7 +27,8 @@ TEST(StartUp, WithoutAMouseOnlyTheMouseMessage) {
     Session s(args);
     s.m.noMouse = true;
     EXPECT_EQ(s.Run(""), 0);
-    EXPECT_EQ(s.m.console, std::vector<std::string>{"Sorry, a mouse driver is required to use KYVO!"});
+    EXPECT_EQ(s.m.console,
+              std::vector<std::string>{"Sorry, a mouse driver is required to use KYVO!"});
   }
 }
 
@@ -35,7 +36,8 @@ TEST(StartUp, OnlyTheFirstArgumentCountsAndOnlyTheFourSwitchForms) {
   for (const char* bad : {"C", "/G", "--c", "/CC"}) {
     Session s({bad, "/C"});
     EXPECT_EQ(s.Run(""), 0) << bad;
-    EXPECT_EQ(s.m.console, std::vector<std::string>{"Sorry. Only switch /C is understood at the moment...."});
+    EXPECT_EQ(s.m.console,
+              std::vector<std::string>{"Sorry. Only switch /C is understood at the moment...."});
     EXPECT_FALSE(s.m.videoOpen);
   }
   for (const char* good : {"/C", "/c", "-C", "-c"}) {
@@ -95,7 +97,8 @@ TEST(StartUp, BadConfigurationByte) {
     Session s;
     s.dir.Write("KYVO.CNF", {b});
     EXPECT_EQ(s.Run(""), 0);
-    EXPECT_EQ(s.m.console, std::vector<std::string>{"Error in KYVO.CNF file! Run KYVO with /C switch to configure."});
+    EXPECT_EQ(s.m.console, std::vector<std::string>{
+                               "Error in KYVO.CNF file! Run KYVO with /C switch to configure."});
     EXPECT_FALSE(s.m.videoOpen);
   }
 }
@@ -105,13 +108,15 @@ TEST(StartUp, UnreadableFilesEndWithARuntimeErrorReport) {
     Session s;
     s.dir.Write("KYVO.CNF", {});
     EXPECT_EQ(s.Run(""), 100);
-    EXPECT_EQ(s.m.console, std::vector<std::string>{"Runtime error 100: read KYVO.CNF: file ends too early"});
+    EXPECT_EQ(s.m.console,
+              std::vector<std::string>{"Runtime error 100: read KYVO.CNF: file ends too early"});
   }
   {
     Session s;
     s.dir.Write("DEFAULT.SVP", std::vector<uint8_t>(767, 1));
     EXPECT_EQ(s.Run(""), 100);
-    EXPECT_EQ(s.m.console, std::vector<std::string>{"Runtime error 100: read DEFAULT.SVP: shorter than 768 bytes"});
+    EXPECT_EQ(s.m.console, std::vector<std::string>{
+                               "Runtime error 100: read DEFAULT.SVP: shorter than 768 bytes"});
     EXPECT_FALSE(s.m.videoOpen);  // the window is closed before the report
   }
 }
@@ -154,10 +159,10 @@ TEST(StartUp, BuiltInPaletteIsInTheDacAfterTheFadeIn) {
   s.Run("wait 100");
   EXPECT_EQ(s.m.clock, 256u);  // 64 fade steps of 4 ms
   const uint8_t* d = s.m.dac.data();
-  const uint8_t first[16][3] = {{0, 0, 0},   {63, 63, 63}, {0, 63, 0},  {0, 63, 63},
-                                {63, 0, 0},  {63, 0, 63},  {63, 63, 0}, {0, 0, 63},
-                                {0, 0, 0},   {63, 63, 63}, {0, 31, 0},  {0, 31, 31},
-                                {31, 0, 0},  {31, 0, 31},  {31, 31, 0}, {0, 0, 31}};
+  const uint8_t first[16][3] = {{0, 0, 0},  {63, 63, 63}, {0, 63, 0},  {0, 63, 63},
+                                {63, 0, 0}, {63, 0, 63},  {63, 63, 0}, {0, 0, 63},
+                                {0, 0, 0},  {63, 63, 63}, {0, 31, 0},  {0, 31, 31},
+                                {31, 0, 0}, {31, 0, 31},  {31, 31, 0}, {0, 0, 31}};
   EXPECT_EQ(0, std::memcmp(d, first, 48));
   for (int i = 16; i < 32; i++) EXPECT_EQ(d[3 * i] | d[3 * i + 1] | d[3 * i + 2], 0) << i;
   auto entry = [&](int i) { return std::vector<int>{d[3 * i], d[3 * i + 1], d[3 * i + 2]}; };

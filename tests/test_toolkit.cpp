@@ -1,8 +1,8 @@
 // Bevels, windows and the software pointer, pixel for pixel.
 #include <gtest/gtest.h>
 
-#include "ui/grafikk.h"
 #include "machine/script/script_machine.h"
+#include "ui/grafikk.h"
 
 namespace kyvo {
 namespace {
@@ -51,7 +51,8 @@ TEST_F(Toolkit, ShadeWindowGrooveAndTitle) {
   int minx = 1000, maxx = -1, miny = 1000;
   for (int y = 0; y < 20; y++)
     for (int x = 0; x < 100; x++)
-      if (P(x, y) == 9) minx = std::min(minx, x), maxx = std::max(maxx, x), miny = std::min(miny, y);
+      if (P(x, y) == 9)
+        minx = std::min(minx, x), maxx = std::max(maxx, x), miny = std::min(miny, y);
   EXPECT_GE(minx, 42);
   EXPECT_LE(maxx, 57);
   EXPECT_EQ(miny, 6);

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <random>
 
-#include "machine/script/script_machine.h"
 #include "machine/live/view.h"
+#include "machine/script/script_machine.h"
 
 namespace kyvo {
 namespace {

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "formats/palette.h"
-#include "formats/picture.h"
-#include "formats/sheet.h"
 #include "base/files.h"
 #include "base/save.h"
 #include "base/types.h"
+#include "formats/palette.h"
+#include "formats/picture.h"
+#include "formats/sheet.h"
 
 namespace kyvo::convert {
 

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "convert/convert.h"
-#include "formats/picture.h"
 #include "formats/kyvfile.h"
+#include "formats/picture.h"
 
 namespace kyvo::convert {
 namespace {

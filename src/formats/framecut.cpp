@@ -2,9 +2,9 @@
 // back at their place in their whole.
 #include <algorithm>
 
+#include "formats/kyvfile.h"
 #include "formats/picture.h"
 #include "formats/sheet.h"
-#include "formats/kyvfile.h"
 
 namespace kyvo {
 namespace {

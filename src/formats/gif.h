@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "formats/bmp.h"
-#include "formats/picture.h"
 #include "base/result.h"
 #include "base/types.h"
+#include "formats/bmp.h"
+#include "formats/picture.h"
 
 namespace kyvo {
 

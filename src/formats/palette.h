@@ -6,9 +6,9 @@
 #include <string_view>
 #include <vector>
 
-#include "formats/bmp.h"
 #include "base/files.h"
 #include "base/types.h"
+#include "formats/bmp.h"
 
 namespace kyvo {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "formats/bmp.h"
 #include "base/files.h"
 #include "base/types.h"
+#include "formats/bmp.h"
 
 namespace kyvo {
 

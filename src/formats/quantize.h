@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
+#include "base/types.h"
 #include "formats/bmp.h"
 #include "formats/picture.h"
-#include "base/types.h"
 
 namespace kyvo {
 

@@ -5,7 +5,6 @@
 
 namespace kyvo {
 
-
 void Graph::InitGraph() {
   graphResult = m.OpenVideo() ? 0 : -3;
   if (graphResult == 0) ClearDevice();
@@ -94,15 +93,20 @@ void Graph::DrawChar(int x, int y, uint8_t ch) {
     for (int c = 0; c < 8; c++)
       if (glyph[r] & (0x80 >> c))
         for (int dy = 0; dy < scale; dy++)
-          for (int dx = 0; dx < scale; dx++) PutPixel(x + c * scale + dx, y + r * scale + dy, color);
+          for (int dx = 0; dx < scale; dx++)
+            PutPixel(x + c * scale + dx, y + r * scale + dy, color);
 }
 
 void Graph::OutTextXY(int x, int y, const std::string& s) {
   int w = TextWidth(s), h = TextHeight();
-  if (textH == 1) x -= w / 2;
-  else if (textH == 2) x -= w;
-  if (textV == 1) y -= h / 2;
-  else if (textV == 0) y -= h;
+  if (textH == 1)
+    x -= w / 2;
+  else if (textH == 2)
+    x -= w;
+  if (textV == 1)
+    y -= h / 2;
+  else if (textV == 0)
+    y -= h;
   for (size_t i = 0; i < s.size(); i++)
     DrawChar(x + static_cast<int>(i) * CharSize(), y, static_cast<uint8_t>(s[i]));
 }

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "machine/machine.h"
 #include "base/types.h"
+#include "machine/machine.h"
 
 namespace kyvo {
 
@@ -21,7 +21,7 @@ class Graph {
   uint8_t fillColor = 15;
   int textH = 0, textV = 2;  // justification: 0 left/bottom, 1 centre, 2 right/top
   int textSize = 1;
-  int cpX = 0, cpY = 0;      // current position
+  int cpX = 0, cpY = 0;  // current position
   int graphResult = 0;
 
   void InitGraph();  // opens the machine's video; GraphResult() < 0 when it cannot

@@ -1,7 +1,7 @@
 // The palette editor window and its loop.
-#include <algorithm>
-
 #include "paledit/paledit.h"
+
+#include <algorithm>
 
 namespace kyvo {
 namespace {
@@ -166,13 +166,26 @@ void PalEdit::RunPalette(int16_t x, int16_t y) {
       Trykket = static_cast<uint16_t>(t.CheckButtons(t.FMusX, t.FmusY));
       t.Vispeker(t.White);
       switch (Trykket) {
-        case 0: LoadButton(x, y); break;
-        case 1: SaveButton(x, y); break;
-        case 2: Spread(x, y); break;
-        case 3: Tast = 'C'; break;
-        case 4: Swap(x, y); break;
-        case 5: Copy(x, y); break;
-        default: break;
+        case 0:
+          LoadButton(x, y);
+          break;
+        case 1:
+          SaveButton(x, y);
+          break;
+        case 2:
+          Spread(x, y);
+          break;
+        case 3:
+          Tast = 'C';
+          break;
+        case 4:
+          Swap(x, y);
+          break;
+        case 5:
+          Copy(x, y);
+          break;
+        default:
+          break;
       }
     }
     // Paced by the clock rather than by counting passes, whose speed depends on the machine.

@@ -34,8 +34,8 @@ class PalEdit {
   uint8_t BackGnd = 0;
   uint8_t Tast = ' ';
   uint16_t Trykket = 0;
-  int32_t NoMove = -1;       // -1: no redraw pending
-  uint32_t LastDrag = 0;     // clock of the last slider drag, for the delayed redraw
+  int32_t NoMove = -1;    // -1: no redraw pending
+  uint32_t LastDrag = 0;  // clock of the last slider drag, for the delayed redraw
   std::string StartDir, FilNavn;
   int16_t AI = 0;
   uint16_t Fra = 1000, til = 1000, xtra = 0;

@@ -1,6 +1,7 @@
+#include "formats/colour.h"
+
 #include <algorithm>
 
-#include "formats/colour.h"
 #include "ui/grafikk.h"
 
 namespace kyvo {

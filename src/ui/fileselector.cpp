@@ -1,6 +1,6 @@
 // The file selector.
-#include "ui/grafikk.h"
 #include "ui/dirlist.h"
+#include "ui/grafikk.h"
 
 namespace kyvo {
 namespace {

@@ -55,7 +55,8 @@ void Grafikk::MessageBox(const std::vector<std::string>& lines) {
   Overlay window(*this, x, y, x + w, y + h, text[0]);
   SetColor(Black);
   SetTextJustify(1, 2);
-  for (size_t i = 1; i < text.size(); i++) OutTextXY(x + w / 2, y + 10 + 10 * static_cast<int>(i), text[i]);
+  for (size_t i = 1; i < text.size(); i++)
+    OutTextXY(x + w / 2, y + 10 + 10 * static_cast<int>(i), text[i]);
   auto button = [&](bool pressed) {
     Shade(bx1, by1, bx2, by2, pressed);
     SetColor(Black);
@@ -66,8 +67,10 @@ void Grafikk::MessageBox(const std::vector<std::string>& lines) {
 
   // Keys typed before the box appeared and the press that opened it are not the answer.
   for (;;) {
-    if (KeyPressed()) ReadKey();
-    else if (Musknapp() == 0) break;
+    if (KeyPressed())
+      ReadKey();
+    else if (Musknapp() == 0)
+      break;
   }
   Vispeker(White);
   for (;;) {

@@ -54,7 +54,7 @@ class PointerQueue {
   uint32_t takenAt = 0;
   bool xRead = false, yRead = false, buttonsRead = false;  // since the state was taken
   bool takenByButtons = false;  // the state taken last was taken by a read of the buttons
-  bool clicked = false;  // the state taken last pressed or released a button
+  bool clicked = false;         // the state taken last pressed or released a button
   bool caughtUp = true;  // the last read that could take a state found none, and none came since
   bool pressSeen = true;
   uint32_t pressSeenAt = 0;

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <deque>
 
-#include "machine/machine.h"
 #include "machine/live/pacing.h"
 #include "machine/live/pointerqueue.h"
+#include "machine/machine.h"
 
 namespace kyvo {
 

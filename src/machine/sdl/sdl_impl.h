@@ -6,8 +6,8 @@
 #include <chrono>
 #include <string>
 
-#include "machine/sdl/sdl_machine.h"
 #include "machine/live/view.h"
+#include "machine/sdl/sdl_machine.h"
 #include "machine/sdl/windowini.h"
 
 namespace kyvo {
