@@ -155,7 +155,7 @@ TEST(Script, ExpectNamesTheScriptLineAndTheFirstDifference) {
     try {
       m.MouseX();
       EXPECT_EQ(c.error, "");
-    } catch (const ExpectFailed& e) {
+    } catch (const StepFailed& e) {
       EXPECT_EQ(e.what(), c.error);
     }
     // Left when the program ends by itself, the step is still checked.
@@ -165,7 +165,7 @@ TEST(Script, ExpectNamesTheScriptLineAndTheFirstDifference) {
     if (c.error.empty())
       EXPECT_NO_THROW(end.CheckRemaining());
     else
-      EXPECT_THROW(end.CheckRemaining(), ExpectFailed) << c.error;
+      EXPECT_THROW(end.CheckRemaining(), StepFailed) << c.error;
   }
 }
 

@@ -61,7 +61,7 @@ void WriteScreenFile(const std::string& path, std::span<const uint8_t> a,
                      std::span<const uint8_t> b = {}) {
   IoResult<int> fd = OpenScreenFile(path);
   IoResult<bool> r = fd.ok() ? WriteAndClose(*fd, {a, b}, path) : fd.error;
-  if (!r.ok()) throw std::runtime_error("cannot write " + path + ": " + r.error.Reason());
+  if (!r.ok()) throw StepFailed("cannot write " + path + ": " + r.error.Reason());
 }
 
 // A relative file name taken from dir ("" = the current directory).
@@ -260,23 +260,23 @@ void ScriptMachine::Expect(const ScriptStep& s) const {
   static const char notADump[] = "not a screen dump";
   const auto file = ReadWholeFile(path, dac.size() + screen.size(), notADump);
   if (!file.ok())
-    throw ExpectFailed(at + (file.error.why == notADump ? notADump : "cannot read " + path));
+    throw StepFailed(at + (file.error.why == notADump ? notADump : "cannot read " + path));
   const std::vector<uint8_t>& want = *file;
-  if (want.size() != dac.size() + screen.size()) throw ExpectFailed(at + notADump);
+  if (want.size() != dac.size() + screen.size()) throw StepFailed(at + notADump);
   const uint8_t* wantScreen = want.data() + dac.size();
   for (size_t i = 0; i < screen.size(); i++)
     if (screen[i] != wantScreen[i])
-      throw ExpectFailed(at + "pixel (" + std::to_string(i % ScreenW) + ", " +
-                         std::to_string(i / ScreenW) + ") is " + std::to_string(screen[i]) +
-                         ", the dump has " + std::to_string(wantScreen[i]));
+      throw StepFailed(at + "pixel (" + std::to_string(i % ScreenW) + ", " +
+                       std::to_string(i / ScreenW) + ") is " + std::to_string(screen[i]) +
+                       ", the dump has " + std::to_string(wantScreen[i]));
   auto rgb = [](const uint8_t* p) {
     return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) +
            ")";
   };
   for (size_t e = 0; e < 256; e++)
     if (!std::equal(&dac[3 * e], &dac[3 * e + 3], &want[3 * e]))
-      throw ExpectFailed(at + "palette entry " + std::to_string(e) + " is " + rgb(&dac[3 * e]) +
-                         ", the dump has " + rgb(&want[3 * e]));
+      throw StepFailed(at + "palette entry " + std::to_string(e) + " is " + rgb(&dac[3 * e]) +
+                       ", the dump has " + rgb(&want[3 * e]));
 }
 
 void ScriptMachine::CheckRemaining() {
@@ -286,7 +286,7 @@ void ScriptMachine::CheckRemaining() {
 
 void ScriptMachine::WriteShot(const std::string& path) const {
   auto png = EncodeScreenPng(ScreenW, ScreenH, screen.data(), dac.data());
-  if (!png.ok()) throw std::runtime_error("cannot write " + path + ": " + png.error.Reason());
+  if (!png.ok()) throw StepFailed("cannot write " + path + ": " + png.error.Reason());
   WriteScreenFile(path, *png);
 }
 

@@ -14,8 +14,10 @@
 
 namespace kyvo {
 
-// An expect step found the screen or the palette other than its dump.
-struct ExpectFailed : std::runtime_error {
+// A step that could not be done: an expect step found the screen or the palette other than its
+// dump, or a shot or dump could not be written. Like InputEnded it unwinds the program from
+// inside a machine call; kyvo-play then ends with exit code 3.
+struct StepFailed : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
@@ -134,11 +136,11 @@ class ScriptMachine : public Machine {
   bool TakeCloseRequest() override;
 
   // Once the program has ended by itself: checks the expect steps not yet reached against
-  // the screen it left; throws ExpectFailed as a reached one does.
+  // the screen it left; throws StepFailed as a reached one does.
   void CheckRemaining();
 
   // Screen files, as the shot and dump steps write them: only to a new name or a regular file,
-  // without waiting; a failure throws std::runtime_error with its one line.
+  // without waiting; a failure throws StepFailed with its one line.
   void WriteShot(const std::string& path) const;
   void WriteDump(const std::string& path) const;
 
