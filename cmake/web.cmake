@@ -27,12 +27,16 @@ add_link_options(-fexceptions)
 # Every machine call may sleep, so the program is built for Asyncify; its saved stacks need more
 # room than the default when a dialog runs inside a dialog. Code that never reaches a machine
 # call nor a file's flush (the only call of the runtime that sleeps) is left as it is: libpng,
-# zlib, the JSON library, the readers, decoders and encoders, the sheets, the folder listings
-# and the machine's clock, wake hint and mouse settings. A call through a pointer would otherwise
-# count as one that may sleep.
+# zlib, the JSON library, the readers (their row-by-row parts too), decoders and encoders, the
+# sheets, the folder listings, the reduction of colours and the nearest-colour searches, the undo
+# histories, the pointer queue and the machine's clock, wake hint and mouse settings. A call
+# through a pointer would otherwise count as one that may sleep.
 set(KYVO_WEB_NEVER_SLEEP png_* deflate* *nlohmann* kyvo::Read* kyvo::Decode* kyvo::Encode*
-    kyvo::MakeSheet* kyvo::FrameList* kyvo::Tileset* kyvo::FindDrives* kyvo::ListDirectory*
-    kyvo::PolledMachine::MouseSet* kyvo::PolledMachine::Ticks* kyvo::PolledMachine::WakeBy*)
+    "kyvo::(anonymous namespace)::Read*" kyvo::MakeSheet* kyvo::FrameList* kyvo::Tileset*
+    kyvo::FindDrives* kyvo::ListDirectory* kyvo::PolledMachine::MouseSet*
+    kyvo::PolledMachine::Ticks* kyvo::PolledMachine::WakeBy* kyvo::PointerQueue::*
+    kyvo::ReduceColours* "kyvo::(anonymous namespace)::KMedians*" kyvo::EntrySearch*
+    kyvo::OwnPalette* kyvo::NearestColour* kyvo::UndoHistory::*)
 list(JOIN KYVO_WEB_NEVER_SLEEP "','" never_sleep)
 set(KYVO_WEB_LINK -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 -sALLOW_MEMORY_GROWTH=1
     "-sASYNCIFY_REMOVE=['${never_sleep}']")

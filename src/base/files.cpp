@@ -4,9 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
-#include <sstream>
 
 namespace kyvo {
 
@@ -121,8 +121,10 @@ static bool IsPlainFile(const std::string& p) {
 
 std::string FSearch(const std::string& name, const std::string& list) {
   if (IsPlainFile(name)) return name;
-  std::stringstream dirs(list);
-  for (std::string dir; std::getline(dirs, dir, ':');) {
+  for (size_t at = 0; at <= list.size();) {
+    const size_t end = std::min(list.find(':', at), list.size());
+    const std::string dir = list.substr(at, end - at);
+    at = end + 1;
     if (dir.empty()) continue;
     std::string candidate = dir.back() == '/' ? dir + name : dir + "/" + name;
     if (IsPlainFile(candidate)) return candidate;

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <fstream>
+#include <cstdio>
 
 namespace kyvo {
 
@@ -112,9 +112,12 @@ static bool Removable(const std::string& path) {
   std::string dev = "/sys/dev/block/" + std::to_string(major(st.st_dev)) + ":" +
                     std::to_string(minor(st.st_dev)) + "/";
   for (const char* f : {"removable", "../removable"}) {
-    std::ifstream in(dev + f);
+    std::FILE* in = std::fopen((dev + f).c_str(), "r");
+    if (!in) continue;
     int flag = 0;
-    if (in >> flag) return flag == 1;
+    const bool read = std::fscanf(in, "%d", &flag) == 1;
+    std::fclose(in);
+    if (read) return flag == 1;
   }
   return false;
 }

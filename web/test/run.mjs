@@ -100,6 +100,13 @@ const cdp = await browser.target().createCDPSession();
 await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
 
 try {
+  // Everything the page fetches before KYVO starts; the program's machinery of C++ streams alone
+  // once took a quarter of a megabyte.
+  await test('kyvo.wasm is under 1 MB', async () => {
+    const size = fs.statSync(path.join(site, 'kyvo.wasm')).size;
+    expect(size < 1 << 20, `kyvo.wasm is ${size} bytes`);
+  });
+
   // The goal is under 0.5 % (web/measure.mjs); most of it is the browser's own, which a busy
   // machine can lift a little.
   await test('the tab at rest uses under 1 % of a core over 10 s, the program not once awake',
